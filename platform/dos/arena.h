@@ -20,6 +20,9 @@ constexpr uint32_t linearFromRealMode(uint32_t realMode)
 class Arena {
 public:
     Arena();
+    ~Arena();
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
 
     // Host pointer to `length` bytes at a linear address, or null when they leave the arena.
     uint8_t* atLinear(uint32_t linear, uint32_t length);
@@ -27,7 +30,8 @@ public:
     // Linear address of a host pointer into the arena; kArenaSize when it is not in it.
     uint32_t linearOf(const void* p) const;
 
-    // Paragraph allocator: the segment of a new block of at least `bytes` bytes, 0 when none is free.
+    // Paragraph allocator: the segment of a new block of at least `bytes` bytes, 0 when none is free
+    // (or `bytes` is 0). Blocks lie between segments 0100h and A000h, first fit.
     uint16_t allocate(uint32_t bytes);
     bool release(uint16_t segment);
     uint32_t largestFree() const;

@@ -2,6 +2,8 @@
 // 4-byte fields that held a far pointer to a host object or routine (an SRB's owner,
 // its post routine) hold a handle from this table instead. Handle 0 is the null pointer.
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace dos {
 
@@ -14,7 +16,17 @@ public:
     uint32_t handleOf(FarRoutine routine);
     void* object(uint32_t handle) const;     // null for 0 or an unknown handle
     FarRoutine routine(uint32_t handle) const;
-    void forget(void* object);
+    void forget(void* object);               // its handle becomes unknown (until its slot has been reused 2048 times)
+
+private:
+    struct Slot {
+        void* object = nullptr;
+        uint32_t generation = 0;
+    };
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::unordered_map<const void*, uint32_t> objectHandles_;
+    std::vector<FarRoutine> routines_;
 };
 
 FarPointerTable& farPointers();
