@@ -1,0 +1,112 @@
+#include "platform/dos/interrupts.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace dos {
+
+namespace {
+
+std::unique_ptr<InterruptVectors>& vectorsSlot()
+{
+    static std::unique_ptr<InterruptVectors> vectors = std::make_unique<InterruptVectors>();
+    return vectors;
+}
+
+uint16_t word(const uint8_t* p, uint32_t offset) { return static_cast<uint16_t>(p[offset] | p[offset + 1] << 8); }
+
+void putWord(uint8_t* p, uint32_t offset, uint16_t value)
+{
+    p[offset] = static_cast<uint8_t>(value);
+    p[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+InterruptVectors::HookId InterruptVectors::hook(uint8_t vector, InterruptHandler handler)
+{
+    HookId id = nextId_++;
+    hooks_.push_back(Hook{id, vector, std::move(handler)});
+    return id;
+}
+
+void InterruptVectors::unhook(HookId id)
+{
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+bool InterruptVectors::issue(uint8_t vector, Registers& registers)
+{
+    // Walk by id, newest first, so a handler that hooks or unhooks while it runs is safe.
+    HookId below = nextId_;
+    for (;;) {
+        const Hook* next = nullptr;
+        for (const Hook& h : hooks_)
+            if (h.vector == vector && h.id < below && (next == nullptr || h.id > next->id))
+                next = &h;
+        if (next == nullptr)
+            return false;
+        below = next->id;
+        InterruptHandler handler = next->handler;
+        if (handler(registers))
+            return true;
+    }
+}
+
+InterruptVectors& interrupts() { return *vectorsSlot(); }
+
+void resetInterrupts() { vectorsSlot() = std::make_unique<InterruptVectors>(); }
+
+InterruptHook::InterruptHook(uint8_t vector, InterruptHandler handler)
+    : id_(interrupts().hook(vector, std::move(handler)))
+{
+}
+
+InterruptHook::~InterruptHook()
+{
+    if (id_ != 0)
+        interrupts().unhook(id_);
+}
+
+InterruptHook::InterruptHook(InterruptHook&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
+
+InterruptHook& InterruptHook::operator=(InterruptHook&& other) noexcept
+{
+    if (this != &other) {
+        if (id_ != 0)
+            interrupts().unhook(id_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+bool simulateRealModeInterrupt(uint8_t vector, uint8_t* s)
+{
+    using namespace realmode;
+    Registers r;
+    r.ax = word(s, kEax);
+    r.bx = word(s, kEbx);
+    r.cx = word(s, kEcx);
+    r.dx = word(s, kEdx);
+    r.si = word(s, kEsi);
+    r.di = word(s, kEdi);
+    r.bp = word(s, kEbp);
+    r.es = word(s, kEs);
+    r.ds = word(s, kDs);
+    r.flags = word(s, kFlags);
+    bool answered = interrupts().issue(vector, r);
+    putWord(s, kEax, r.ax);
+    putWord(s, kEbx, r.bx);
+    putWord(s, kEcx, r.cx);
+    putWord(s, kEdx, r.dx);
+    putWord(s, kEsi, r.si);
+    putWord(s, kEdi, r.di);
+    putWord(s, kEbp, r.bp);
+    putWord(s, kEs, r.es);
+    putWord(s, kDs, r.ds);
+    putWord(s, kFlags, r.flags);
+    return answered;
+}
+
+}  // namespace dos
