@@ -1,0 +1,11 @@
+if(TARGET tavik_engine)
+  tavik_bench(bench_frame_parity SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench_frame_parity.cpp DEPS tavik_engine)
+  # An established erasure-code library as the yardstick for the encoder, when installed.
+  find_library(TAVIK_ISAL_LIBRARY isal)
+  find_path(TAVIK_ISAL_INCLUDE_DIR isa-l/erasure_code.h)
+  if(TAVIK_ISAL_LIBRARY AND TAVIK_ISAL_INCLUDE_DIR)
+    target_include_directories(bench_frame_parity PRIVATE ${TAVIK_ISAL_INCLUDE_DIR})
+    target_link_libraries(bench_frame_parity PRIVATE ${TAVIK_ISAL_LIBRARY})
+    target_compile_definitions(bench_frame_parity PRIVATE TAVIK_HAVE_ISAL=1)
+  endif()
+endif()
