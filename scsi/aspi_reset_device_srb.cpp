@@ -1,0 +1,89 @@
+#include "aspisrb.h"
+
+#include "platform/dos/far_pointers.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint32_t kOwner = 64;
+
+[[noreturn]] void assertionFailed(const char* condition, int line)
+{
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, "aspisrb4", line);
+    std::abort();
+}
+
+}  // namespace
+
+AspiResetDeviceSrb::AspiResetDeviceSrb(uint8_t adapter, uint8_t target, uint8_t lun, uint8_t flags, PostRoutine post)
+    : AspiSrbHeader(72), postRoutine_(post)
+{
+    // Checked on the arguments, so that a block whose memory was not allocated is not taken for misuse.
+    const bool postingFlag = (flags & 0x01) != 0;
+    if ((post != nullptr) != postingFlag)
+        assertionFailed("posting() || notPosting()", 115);
+    if (getDataPointer() == nullptr)
+        return;
+    setByte(0, 4);
+    setByte(3, flags);
+    setByte(2, adapter);
+    setByte(8, target);
+    setByte(9, lun);
+    if (postingFlag)
+        setDwordI(26, dos::farPointers().handleOf(&aspiResetDevicePostRoutine));
+    setDwordI(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
+}
+
+AspiResetDeviceSrb& AspiResetDeviceSrb::operator=(const AspiResetDeviceSrb& other)
+{
+    if (this == &other)
+        return *this;
+    AspiSrbHeader::operator=(other);
+    postRoutine_ = other.postRoutine_;
+    setDwordI(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
+    return *this;
+}
+
+AspiResetDeviceSrb::~AspiResetDeviceSrb()
+{
+    if (posting() && getCommandStatus() == eAspiInProgress)
+        assertionFailed("getCommandStatus() != eAspiInProgress", 124);
+    dos::farPointers().forget(this);
+}
+
+uint8_t AspiResetDeviceSrb::validate() const
+{
+    uint8_t code = AspiSrbHeader::validate();
+    if (code != 0)
+        return code;
+    const uint8_t flags = getFlags();
+    if (getCommandCode() != 4)
+        code = 5;
+    if (getLength() < 64)
+        code = 4;
+    if (getByte(9) > 7)
+        code = 10;
+    else if (getByte(8) > 7)
+        code = 9;
+    if ((postRoutine_ != nullptr) != ((flags & 0x01) != 0))
+        code = 6;
+    if ((flags & 0x18) != 0)
+        code = 6;
+    if ((flags & 0x02) != 0)
+        code = 6;
+    return code;
+}
+
+void AspiResetDeviceSrb::aspiResetDevicePostRoutine(void* srb)
+{
+    const auto* bytes = static_cast<const uint8_t*>(srb);
+    const uint32_t handle = static_cast<uint32_t>(bytes[kOwner]) | (static_cast<uint32_t>(bytes[kOwner + 1]) << 8) |
+                            (static_cast<uint32_t>(bytes[kOwner + 2]) << 16) |
+                            (static_cast<uint32_t>(bytes[kOwner + 3]) << 24);
+    auto* object = static_cast<AspiResetDeviceSrb*>(dos::farPointers().object(handle));
+    if (object == nullptr || object->getDataPointer() != bytes || object->postRoutine_ == nullptr)
+        return;
+    object->postRoutine_(object);
+}

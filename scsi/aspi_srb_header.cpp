@@ -1,0 +1,31 @@
+#include "aspisrb.h"
+
+AspiSrbHeader::AspiSrbHeader(uint32_t length) : ScsiData(length, eConventionalMemory) {}
+
+uint8_t AspiSrbHeader::validate() const
+{
+    uint8_t code = ScsiData::validate();
+    if (code != 0)
+        return code;
+    if ((getFlags() & 0xE4) != 0)
+        code = 6;
+    else if (getCommandCode() > 6)
+        code = 5;
+    if (getLength() < 8)
+        code = 4;
+    return code;
+}
+
+void AspiSrbHeader::setDpmiError(uint16_t) {}
+
+uint8_t AspiSrbHeader::aspiPoll() const
+{
+    if (!inBounds(1, 1))
+        return 0;
+    // The ASPI manager writes the status behind the program's back: read it from memory every time.
+    const volatile uint8_t* status = getDataPointer() + 1;
+    uint8_t value;
+    while ((value = *status) == eAspiInProgress) {
+    }
+    return value;
+}
