@@ -1,0 +1,85 @@
+#pragma once
+// Every file the engine touches: a C stream over the DOS file layer with its full
+// path. EngineFile gives the C library's error numbers; DataFile and RecordFile map
+// them to engine codes. Every open denies other handles write access.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "backup/engine/engine_error.h"
+
+// C error 2 stands for the end of a file in EngineFile's results, so the mapping
+// gives 278 for it just as for a missing file.
+constexpr int kEngineEndOfFile = 2;
+constexpr int kEngineNameNotParsed = 2;
+constexpr int kEngineAlreadyOpen = 11;
+constexpr int kEngineLogAtEnd = 12;
+constexpr int kEngineUnknownMode = 22;
+constexpr int kEngineSeekMissed = 269;
+
+class EngineFile {
+public:
+    EngineFile() = default;
+    explicit EngineFile(const char* name);
+    virtual ~EngineFile();
+    EngineFile(const EngineFile&) = delete;
+    EngineFile& operator=(const EngineFile&) = delete;
+
+    int setName(const char* name);
+    void getFullName(char* buffer, size_t size) const;
+    const std::string& getName() const { return fullName_; }
+    std::string getFileNamePart() const;    // "NAME.EXT"
+    std::string getDirectoryPart() const;   // "C:\DIR\"
+
+    // mode 0 read, 1 create new, 2 read-write existing, 3 append, 4 create or empty;
+    // form 0 text, 1 binary, other neither.
+    int open(int mode, int form);
+    int close();
+    bool isOpen() const { return stream_ != nullptr; }
+
+    int read(void* buffer, uint32_t count, uint32_t* countRead);
+    int write(const void* data, uint32_t count, uint32_t* countWritten);
+    int rewind();
+    int seekToEnd();
+    int seek(int32_t offset, int origin);
+    int tell(uint32_t* position);
+    int flush();
+    int remove();
+    bool exists() const;
+    int changeSize(uint32_t size);
+
+protected:
+    FILE* stream_ = nullptr;
+    std::string fullName_;
+};
+
+// The C library's error number as the engine sees it; any number not listed is 273.
+EngineErrorCode errnoToCode(int error);
+
+class DataFile : public EngineFile {
+public:
+    DataFile() = default;
+    explicit DataFile(const char* name) : EngineFile(name) {}
+
+    // 0 read, 1 read-write at the end of an existing file, 2 create or empty; others do nothing.
+    EngineErrorCode openByMode(int type);
+    EngineErrorCode openForReading(const char* name, int type);
+    EngineErrorCode openForWriting(const char* name, int type);
+    EngineErrorCode close();
+    EngineErrorCode read(void* buffer, uint32_t count, uint32_t* countRead);
+    EngineErrorCode write(const void* data, uint32_t count, uint32_t* countWritten);
+    // A date of 0 leaves date and time alone; a time of 0 is midnight.
+    EngineErrorCode setDateTimeAttributes(uint16_t time, uint16_t date, uint8_t attributes);
+};
+
+// The current date and time as DOS words.
+void getCurrentDosDateTime(uint16_t* date, uint16_t* time);
+
+// A file name not yet taken in `folder` (with its trailing "\", or null for the current
+// directory): year, month and day as two digits each, two letters from the time, the
+// extension. False when all 729 names of the day are taken (or the folder is unusable).
+bool makeUniqueName(std::string* out, const char* extension, const char* folder);
+// The candidate `step` places after the one of `time`.
+std::string uniqueNameCandidate(const char* extension, const char* folder, uint16_t date, uint16_t time,
+                                unsigned step);
+constexpr unsigned kUniqueNameCandidates = 729;

@@ -1,0 +1,497 @@
+#include "platform/dos/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_errno.h"
+#include "platform/dos/dos_handles.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_paths.h"
+
+namespace dos {
+
+namespace {
+
+constexpr int kFirstHandle = 5;   // 0-4 are the standard devices
+constexpr int kMaxHandles = 255;
+constexpr uint64_t kFileLimit = 0xFFFFFFFFull;
+
+std::map<int, OpenFile>& table()
+{
+    static std::map<int, OpenFile> files;
+    return files;
+}
+
+int freeHandle()
+{
+    for (int h = kFirstHandle; h < kMaxHandles; ++h)
+        if (table().count(h) == 0)
+            return h;
+    return -1;
+}
+
+bool deniesWrite(int share) { return share == shDenyWR || share == shDenyRW; }
+bool deniesRead(int share) { return share == shDenyRD || share == shDenyRW; }
+
+bool sharingAllows(const struct stat& st, bool canRead, bool canWrite, int share)
+{
+    for (const auto& [h, f] : table()) {
+        if (f.device != st.st_dev || f.inode != st.st_ino)
+            continue;
+        if ((deniesWrite(share) && f.canWrite) || (deniesRead(share) && f.canRead) ||
+            (deniesWrite(f.share) && canWrite) || (deniesRead(f.share) && canRead))
+            return false;
+    }
+    return true;
+}
+
+int fromHost()
+{
+    return fail(periodErrno(errno));
+}
+
+uint8_t attributesOf(const ResolvedPath& r)
+{
+    return r.isRoot() ? kAttrDirectory : r.entry.attrib;
+}
+
+}  // namespace
+
+OpenFile* openFile(int handle)
+{
+    const auto it = table().find(handle);
+    return it == table().end() ? nullptr : &it->second;
+}
+
+bool isOpen(const std::string& hostPath)
+{
+    struct stat st {};
+    if (lstat(hostPath.c_str(), &st) != 0)
+        return false;
+    for (const auto& [h, f] : table())
+        if (f.device == st.st_dev && f.inode == st.st_ino)
+            return true;
+    return false;
+}
+
+int sopen(const std::string& path, int oflag, int shflag, int pmode)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r))
+        return fail(err);
+    const int accessMode = oflag & 3;
+    const bool canRead = accessMode != oWrOnly;
+    const bool canWrite = accessMode != oRdOnly;
+    const bool create = (oflag & oCreat) != 0;
+    if (r.isRoot() || (r.exists && (r.entry.isDirectory() || r.entry.special)))
+        return fail(eAcces);
+    if (r.exists && r.entry.tooLarge)
+        return fail(eFBig);
+    if (r.exists && create && (oflag & oExcl))
+        return fail(eExist);
+    if (!r.exists && !create)
+        return fail(eNoEnt);
+    const bool changes = canWrite || (oflag & oTrunc) || !r.exists;
+    if (changes && (!r.drive->isWritable() || (r.exists && (r.entry.attrib & kAttrReadOnly))))
+        return fail(eAcces);
+    const int handle = freeHandle();
+    if (handle < 0)
+        return fail(eMFile);
+
+    int hostFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (canRead && canWrite ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY);
+    if (!r.exists)
+        hostFlags |= O_CREAT | O_EXCL;
+    const mode_t mode = (pmode & sIWrite) ? 0644 : 0444;
+    const int fd = ::open(r.hostPath.c_str(), hostFlags, mode);
+    if (fd < 0)
+        return fromHost();
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !sharingAllows(st, canRead, canWrite, shflag)) {
+        ::close(fd);
+        if (!r.exists)
+            ::unlink(r.hostPath.c_str());
+        return fail(eAcces);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const std::string hostName = r.exists ? r.entry.hostName : r.leaf;
+    if (!r.exists)
+        forgetAttributes(r.drive->attributes, r.parentHost, hostName);
+    if ((oflag & oTrunc) && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return fromHost();
+    }
+    OpenFile f;
+    f.fd = fd;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+    f.driveNumber = r.drive->number;
+    f.canRead = canRead;
+    f.canWrite = canWrite;
+    f.share = shflag;
+    f.append = (oflag & oAppend) != 0;
+    f.written = !r.exists || (oflag & oTrunc);
+    f.hostDir = r.parentHost;
+    f.hostName = hostName;
+    table()[handle] = f;
+    return handle;
+}
+
+int read(int handle, void* buffer, uint32_t count)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr || !f->canRead)
+        return fail(eBadF);
+    const ssize_t n = ::read(f->fd, buffer, count);
+    return n < 0 ? fromHost() : static_cast<int>(n);
+}
+
+int write(int handle, const void* data, uint32_t count)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr || !f->canWrite)
+        return fail(eBadF);
+    const off_t position = f->append ? ::lseek(f->fd, 0, SEEK_END) : ::lseek(f->fd, 0, SEEK_CUR);
+    struct stat st {};
+    if (position < 0 || fstat(f->fd, &st) != 0)
+        return fromHost();
+    if (static_cast<uint64_t>(position) + count > kFileLimit)
+        return fail(eNoSpc);
+    uint32_t allowed = count;
+    Drive* d = drives().drive(f->driveNumber);
+    const uint64_t end = static_cast<uint64_t>(position) + count;
+    const uint64_t growth = end > static_cast<uint64_t>(st.st_size) ? end - static_cast<uint64_t>(st.st_size) : 0;
+    if (d != nullptr && d->freeBytes && growth > *d->freeBytes)
+        allowed = static_cast<uint32_t>(count - (growth - *d->freeBytes));
+    const ssize_t n = allowed == 0 ? 0 : ::write(f->fd, data, allowed);
+    if (n < 0)
+        return fromHost();
+    f->written = true;
+    if (d != nullptr && d->freeBytes) {
+        const uint64_t newEnd = static_cast<uint64_t>(position) + static_cast<uint64_t>(n);
+        if (newEnd > static_cast<uint64_t>(st.st_size))
+            *d->freeBytes -= newEnd - static_cast<uint64_t>(st.st_size);
+    }
+    if (static_cast<uint32_t>(n) < count)
+        errno = eNoSpc;
+    return static_cast<int>(n);
+}
+
+int64_t lseek(int handle, int64_t offset, int origin)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr)
+        return fail(eBadF);
+    if (origin < 0 || origin > 2)
+        return fail(eInval);
+    const off_t start = origin == 0 ? 0 : ::lseek(f->fd, 0, origin == 1 ? SEEK_CUR : SEEK_END);
+    if (start < 0)
+        return fromHost();
+    const int64_t target = static_cast<int64_t>(start) + offset;
+    if (target < 0 || static_cast<uint64_t>(target) > kFileLimit)
+        return fail(eInval);
+    const off_t at = ::lseek(f->fd, static_cast<off_t>(target), SEEK_SET);
+    return at < 0 ? fromHost() : static_cast<int64_t>(at);
+}
+
+namespace {
+
+bool applyStamp(int fd, uint16_t date, uint16_t time)
+{
+    const std::time_t t = hostFromStamp(date, time);
+    if (t < 0)
+        return false;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = t;
+    times[1].tv_nsec = 0;
+    return futimens(fd, times) == 0;
+}
+
+}  // namespace
+
+int close(int handle)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr)
+        return fail(eBadF);
+    if (f->stampSet)
+        applyStamp(f->fd, f->date, f->time);
+    if (f->written) {
+        if (Drive* d = drives().drive(f->driveNumber)) {
+            const auto kept = keptAttributes(d->attributes, f->hostDir, f->hostName);
+            if (kept && (*kept & kAttrArchive) == 0)
+                keepAttributes(d->attributes, f->hostDir, f->hostName, static_cast<uint8_t>(*kept | kAttrArchive));
+        }
+    }
+    const int rc = ::close(f->fd);
+    table().erase(handle);
+    return rc == 0 ? 0 : fromHost();
+}
+
+int64_t filelength(int handle)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr)
+        return fail(eBadF);
+    struct stat st {};
+    if (fstat(f->fd, &st) != 0)
+        return fromHost();
+    return st.st_size;
+}
+
+int chsize(int handle, int64_t size)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr || !f->canWrite)
+        return fail(eBadF);
+    if (size < 0 || static_cast<uint64_t>(size) > kFileLimit)
+        return fail(eInval);
+    if (::ftruncate(f->fd, static_cast<off_t>(size)) != 0)
+        return fromHost();
+    f->written = true;
+    return 0;
+}
+
+unsigned getFileTime(int handle, uint16_t* date, uint16_t* time)
+{
+    OpenFile* f = openFile(handle);
+    struct stat st {};
+    if (f == nullptr || fstat(f->fd, &st) != 0) {
+        errno = eBadF;
+        return kDosInvalidHandle;
+    }
+    const DosStamp s = f->stampSet ? DosStamp{f->date, f->time} : stampFromHost(st.st_mtime);
+    *date = s.date;
+    *time = s.time;
+    return 0;
+}
+
+unsigned setFileTime(int handle, uint16_t date, uint16_t time)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr) {
+        errno = eBadF;
+        return kDosInvalidHandle;
+    }
+    if (!applyStamp(f->fd, date, time)) {
+        errno = eInval;
+        return kDosInvalidData;
+    }
+    f->stampSet = true;
+    f->date = date;
+    f->time = time;
+    return 0;
+}
+
+int access(const std::string& path, int mode)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r))
+        return fail(err);
+    if (!r.exists)
+        return fail(eNoEnt);
+    if ((mode & 2) && (!r.drive->isWritable() || (attributesOf(r) & kAttrReadOnly) || r.entry.special))
+        return fail(eAcces);
+    return 0;
+}
+
+int remove(const std::string& path)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r))
+        return fail(err);
+    if (!r.exists)
+        return fail(eNoEnt);
+    if (r.isRoot() || r.entry.isDirectory() || r.entry.special || (r.entry.attrib & kAttrReadOnly) ||
+        !r.drive->isWritable() || isOpen(r.hostPath))
+        return fail(eAcces);
+    if (::unlink(r.hostPath.c_str()) != 0)
+        return fromHost();
+    forgetAttributes(r.drive->attributes, r.parentHost, r.entry.hostName);
+    return 0;
+}
+
+int rename(const std::string& from, const std::string& to)
+{
+    ResolvedPath a;
+    ResolvedPath b;
+    if (const int err = resolvePath(from, a))
+        return fail(err);
+    if (const int err = resolvePath(to, b))
+        return fail(err);
+    if (!a.exists)
+        return fail(eNoEnt);
+    if (a.drive != b.drive)
+        return fail(eXDev);
+    if (a.isRoot() || b.isRoot() || b.exists || a.entry.special || !a.drive->isWritable() || isOpen(a.hostPath))
+        return fail(eAcces);
+    const auto kept = keptAttributes(a.drive->attributes, a.parentHost, a.entry.hostName);
+    if (::rename(a.hostPath.c_str(), b.hostPath.c_str()) != 0)
+        return fromHost();
+    if (a.drive->attributes == AttributeStore::sideFile) {
+        forgetAttributes(a.drive->attributes, a.parentHost, a.entry.hostName);
+        if (kept)
+            keepAttributes(a.drive->attributes, b.parentHost, b.leaf, *kept);
+    }
+    return 0;
+}
+
+int mkdir(const std::string& path)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r))
+        return fail(err);
+    if (r.exists || !r.drive->isWritable())
+        return fail(eAcces);
+    if (::mkdir(r.hostPath.c_str(), 0755) != 0)
+        return fromHost();
+    forgetAttributes(r.drive->attributes, r.parentHost, r.leaf);
+    return 0;
+}
+
+int rmdir(const std::string& path)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r))
+        return fail(err);
+    if (!r.exists)
+        return fail(eNoEnt);
+    if (r.isRoot() || !r.entry.isDirectory() || r.entry.special || !r.drive->isWritable() ||
+        r.path.text().substr(2) == r.drive->currentDir)
+        return fail(eAcces);
+    std::vector<DirEntry> entries;
+    if (!listDirectory(*r.drive, r.hostPath, entries) || !entries.empty())
+        return fail(eAcces);
+    if (r.drive->attributes == AttributeStore::sideFile)
+        ::unlink((r.hostPath + "/" + kSideFileName).c_str());
+    if (::rmdir(r.hostPath.c_str()) != 0)
+        return fromHost();
+    forgetAttributes(r.drive->attributes, r.parentHost, r.entry.hostName);
+    return 0;
+}
+
+int chdir(const std::string& path)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r))
+        return fail(err);
+    if (!r.exists || !(attributesOf(r) & kAttrDirectory) || r.entry.special)
+        return fail(eNoEnt);
+    r.drive->currentDir = r.path.text().substr(2);
+    return 0;
+}
+
+std::string getcwd()
+{
+    const Drive* d = drives().drive(drives().currentDrive());
+    const std::string dir = d != nullptr ? d->currentDir : "\\";
+    return std::string(1, static_cast<char>('A' + drives().currentDrive())) + ":" + dir;
+}
+
+unsigned getFileAttr(const std::string& path, unsigned* attrib)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r)) {
+        errno = err;
+        return err == eAcces ? kDosNotReady : kDosPathNotFound;
+    }
+    if (!r.exists) {
+        errno = eNoEnt;
+        return kDosFileNotFound;
+    }
+    *attrib = attributesOf(r);
+    return 0;
+}
+
+unsigned setFileAttr(const std::string& path, unsigned attrib)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r)) {
+        errno = err;
+        return err == eAcces ? kDosNotReady : kDosPathNotFound;
+    }
+    if (!r.exists) {
+        errno = eNoEnt;
+        return kDosFileNotFound;
+    }
+    if (r.isRoot() || r.entry.special || !r.drive->isWritable() || (attrib & (kAttrVolume | kAttrDirectory)) ||
+        (attrib & ~0x3Fu)) {
+        errno = eAcces;
+        return kDosAccessDenied;
+    }
+    struct stat st {};
+    if (lstat(r.hostPath.c_str(), &st) != 0) {
+        errno = periodErrno(errno);
+        return kDosAccessDenied;
+    }
+    const mode_t mode = (attrib & kAttrReadOnly) ? (st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH})
+                                                 : (st.st_mode | S_IWUSR);
+    if (::chmod(r.hostPath.c_str(), mode & 07777) != 0 ||
+        !keepAttributes(r.drive->attributes, r.parentHost, r.entry.hostName, static_cast<uint8_t>(attrib))) {
+        errno = periodErrno(errno);
+        return kDosAccessDenied;
+    }
+    return 0;
+}
+
+bool fullPath(const std::string& path, std::string& out)
+{
+    DosPath p;
+    if (parsePath(path, p, true) != 0)
+        return false;
+    out = p.text();
+    return true;
+}
+
+PathParts splitPath(const std::string& path)
+{
+    PathParts parts;
+    std::string rest = path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        parts.drive = rest.substr(0, 2);
+        rest = rest.substr(2);
+    }
+    const size_t slash = rest.find_last_of("\\/");
+    if (slash != std::string::npos) {
+        parts.dir = rest.substr(0, slash + 1);
+        rest = rest.substr(slash + 1);
+    }
+    const size_t dot = rest.rfind('.');
+    if (dot != std::string::npos) {
+        parts.ext = rest.substr(dot);
+        rest = rest.substr(0, dot);
+    }
+    parts.name = rest;
+    return parts;
+}
+
+int tempFileName(const std::string& prefix, std::string& out)
+{
+    std::string dir = drives().tempDir();
+    if (dir.empty() || (dir.back() != '\\' && dir.back() != '/'))
+        dir += "\\";
+    const std::string stem = "~" + upperCase(prefix.substr(0, 3));
+    const unsigned start = clock().tickCount() & 0xFFFFu;
+    for (unsigned i = 0; i < 0x10000u; ++i) {
+        char unique[8];
+        std::snprintf(unique, sizeof unique, "%04X", (start + i) & 0xFFFFu);
+        const std::string candidate = dir + stem + unique + ".TMP";
+        const int h = sopen(candidate, oRdWr | oCreat | oExcl | oBinary, shDenyNO);
+        if (h >= 0) {
+            close(h);
+            return fullPath(candidate, out) ? 0 : fail(eNoEnt);
+        }
+        if (errno != eExist)
+            return -1;
+    }
+    return fail(eExist);
+}
+
+}  // namespace dos

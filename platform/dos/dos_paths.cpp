@@ -1,0 +1,124 @@
+#include "platform/dos/dos_paths.h"
+
+#include "platform/dos/dos_errno.h"
+#include "platform/dos/dos_names.h"
+
+namespace dos {
+
+std::string DosPath::text() const
+{
+    std::string t(1, static_cast<char>('A' + drive));
+    t += ':';
+    if (components.empty())
+        return t + "\\";
+    for (const std::string& c : components)
+        t += "\\" + c;
+    return t;
+}
+
+namespace {
+
+bool isWildShortName(const std::string& name)
+{
+    std::string probe = name;
+    for (char& c : probe)
+        if (c == '*' || c == '?')
+            c = 'X';
+    return isShortName(probe);
+}
+
+void splitInto(const std::string& text, std::vector<std::string>& parts)
+{
+    std::string part;
+    for (char c : text) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+}
+
+}  // namespace
+
+int parsePath(const std::string& text, DosPath& out, bool wildLeaf)
+{
+    std::string rest = text;
+    out = DosPath{};
+    out.drive = drives().currentDrive();
+    if (rest.size() >= 2 && rest[1] == ':') {
+        const std::string letter = upperCase(rest.substr(0, 1));
+        if (letter[0] < 'A' || letter[0] > 'Z')
+            return eNoEnt;
+        out.drive = letter[0] - 'A';
+        rest = rest.substr(2);
+    }
+    const Drive* d = drives().drive(out.drive);
+    if (d == nullptr || rest.size() > kMaxPath)
+        return eNoEnt;
+    std::vector<std::string> parts;
+    if (rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
+        splitInto(d->currentDir, parts);
+    const size_t inherited = parts.size();
+    splitInto(rest, parts);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& p = parts[i];
+        if (p == ".")
+            continue;
+        if (p == "..") {
+            if (!out.components.empty())
+                out.components.pop_back();
+            continue;
+        }
+        const bool leaf = i + 1 == parts.size() && i >= inherited;
+        if (!(leaf && wildLeaf ? isWildShortName(p) : isShortName(p)))
+            return eNoEnt;
+        out.components.push_back(upperCase(p));
+    }
+    return out.text().size() > kMaxPath ? eNoEnt : 0;
+}
+
+int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
+{
+    out = ResolvedPath{};
+    if (const int err = parsePath(text, out.path, wildLeaf))
+        return err;
+    out.drive = drives().drive(out.path.drive);
+    if (!out.drive->mediaPresent)
+        return eAcces;
+    std::string host = out.drive->hostDir;
+    std::vector<DirEntry> entries;
+    const size_t n = out.path.components.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (!listDirectory(*out.drive, host, entries))
+            return eNoEnt;
+        const DirEntry* e = findEntry(entries, out.path.components[i]);
+        if (e == nullptr || !e->isDirectory() || e->special)
+            return eNoEnt;
+        host += "/" + e->hostName;
+    }
+    out.parentHost = host;
+    if (n == 0) {
+        out.exists = true;
+        out.entry.attrib = 0x10;
+        out.hostPath = host;
+        return 0;
+    }
+    out.leaf = out.path.components.back();
+    if (!listDirectory(*out.drive, host, entries))
+        return eNoEnt;
+    if (const DirEntry* e = findEntry(entries, out.leaf)) {
+        out.exists = true;
+        out.entry = *e;
+        out.hostPath = host + "/" + e->hostName;
+    } else {
+        out.hostPath = host + "/" + out.leaf;
+    }
+    return 0;
+}
+
+}  // namespace dos
