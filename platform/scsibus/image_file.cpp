@@ -1,0 +1,89 @@
+#include "platform/scsibus/image_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scsibus {
+
+ImageFile::~ImageFile()
+{
+    close();
+}
+
+void ImageFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);  // also drops the lock
+    fd_ = -1;
+    size_ = 0;
+}
+
+bool ImageFile::open(const std::string& path, bool readOnly, std::string& error)
+{
+    close();
+    readOnly_ = readOnly;
+    int fd = -1;
+    if (!readOnly) {
+        fd = ::open(path.c_str(), O_RDWR | O_DSYNC | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            readOnly_ = true;
+    }
+    if (fd < 0 && readOnly_)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file";
+        ::close(fd);
+        return false;
+    }
+    if (::flock(fd, (readOnly_ ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        error = path + (errno == EWOULDBLOCK ? ": in use by another program" : std::string(": ") + std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool ImageFile::read(uint64_t offset, uint8_t* to, uint32_t count) const
+{
+    while (count > 0) {
+        const ssize_t n = ::pread(fd_, to, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        to += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+bool ImageFile::write(uint64_t offset, const uint8_t* from, uint32_t count)
+{
+    if (readOnly_)
+        return false;
+    while (count > 0) {
+        const ssize_t n = ::pwrite(fd_, from, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        from += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+}  // namespace scsibus

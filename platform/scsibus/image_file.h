@@ -1,0 +1,36 @@
+#pragma once
+// A media image on the host: opened once for the life of its device, locked against other
+// programs meanwhile (shared when read-only, exclusive when written), written durably
+// (a write returns once its bytes are on the host's storage).
+#include <cstdint>
+#include <string>
+
+namespace scsibus {
+
+class ImageFile {
+public:
+    ImageFile() = default;
+    ~ImageFile();
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
+
+    // Opens and locks `path`; a file the host does not let us write opens read-only.
+    // On failure gives false with the reason, naming the file.
+    bool open(const std::string& path, bool readOnly, std::string& error);
+    void close();
+
+    bool isOpen() const { return fd_ >= 0; }
+    bool readOnly() const { return readOnly_; }
+    uint64_t size() const { return size_; }
+
+    // Whole transfers only: false when the host could not move every byte.
+    bool read(uint64_t offset, uint8_t* to, uint32_t count) const;
+    bool write(uint64_t offset, const uint8_t* from, uint32_t count);
+
+private:
+    int fd_ = -1;
+    bool readOnly_ = false;
+    uint64_t size_ = 0;
+};
+
+}  // namespace scsibus

@@ -1,0 +1,78 @@
+#pragma once
+// A logical unit on the simulated bus. A target is a table of command handlers indexed by
+// opcode; every kind of device fills in its own on top of the ones all targets share
+// (INQUIRY, TEST UNIT READY, REQUEST SENSE). execute() carries one request from arrival
+// to its status: the unit attention a reset left, the handler or ILLEGAL REQUEST for an
+// opcode without one, and the sense kept for a following REQUEST SENSE.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/pc/profile.h"
+#include "platform/scsibus/request.h"
+
+namespace scsibus {
+
+namespace opcode {
+constexpr uint8_t kTestUnitReady = 0x00;
+constexpr uint8_t kRequestSense = 0x03;
+constexpr uint8_t kRead6 = 0x08;
+constexpr uint8_t kWrite6 = 0x0A;
+constexpr uint8_t kInquiry = 0x12;
+constexpr uint8_t kReadCapacity = 0x25;
+constexpr uint8_t kRead10 = 0x28;
+constexpr uint8_t kWrite10 = 0x2A;
+}  // namespace opcode
+
+constexpr uint32_t kInquiryLength = 36;
+
+class Target {
+public:
+    explicit Target(const pc::TargetProfile& profile);
+    virtual ~Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+    const pc::TargetProfile& profile() const { return profile_; }
+    // Why the device cannot work with its medium (an image missing or in use); empty when it can.
+    const std::string& problem() const { return problem_; }
+
+    void execute(Request& request);
+
+    // A bus device reset: the next command other than INQUIRY and REQUEST SENSE is told so.
+    void reset();
+    void raiseUnitAttention(const Sense& sense);
+    // The initiator fetched the sense of the last check condition on its own (auto-sense).
+    void senseDelivered() { senseHeld_ = false; }
+
+protected:
+    using Handler = void (Target::*)(Request&);
+
+    template <class Device>
+    void handle(uint8_t code, void (Device::*handler)(Request&))
+    {
+        handlers_[code] = static_cast<Handler>(handler);
+    }
+
+    // True when the medium can be used; else `why` tells the initiator.
+    virtual bool ready(Sense& why) const;
+    // Reports a check condition for `request` unless the medium is ready.
+    bool requireReady(Request& request) const;
+    void setProblem(std::string problem) { problem_ = std::move(problem); }
+
+private:
+    void inquiry(Request& request);
+    void testUnitReady(Request& request);
+    void requestSense(Request& request);
+
+    pc::TargetProfile profile_;
+    std::string problem_;
+    std::array<Handler, 256> handlers_{};
+    std::array<uint8_t, kInquiryLength> inquiryData_{};
+    bool unitAttention_ = false;
+    Sense unitAttentionSense_;
+    bool senseHeld_ = false;
+    Sense heldSense_;
+};
+
+}  // namespace scsibus
