@@ -1,5 +1,7 @@
 #include "platform/dos/interrupts.h"
 
+#include "platform/dos/le_bytes.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -14,13 +16,9 @@ std::unique_ptr<InterruptVectors>& vectorsSlot()
     return vectors;
 }
 
-uint16_t word(const uint8_t* p, uint32_t offset) { return static_cast<uint16_t>(p[offset] | p[offset + 1] << 8); }
+uint16_t word(const uint8_t* p, uint32_t offset) { return leWord(p + offset); }
 
-void putWord(uint8_t* p, uint32_t offset, uint16_t value)
-{
-    p[offset] = static_cast<uint8_t>(value);
-    p[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
+void putWord(uint8_t* p, uint32_t offset, uint16_t value) { putLeWord(p + offset, value); }
 
 }  // namespace
 
