@@ -1,0 +1,486 @@
+#include "backup/engine/tape_record_format.h"
+
+#include <cstring>
+
+#include "backup/engine/byte_fields.h"
+#include "backup/engine/file_record.h"
+#include "backup/engine/media_info.h"
+#include "backup/engine/tape_date.h"
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0xA2, 0x2A, 0x2A, 0xA2, 0xA2, 0x2A, 0x2A, 0xA2};
+
+// Record header.
+constexpr size_t kLengthOffset = 0;
+constexpr size_t kSignatureOffset = 2;
+constexpr size_t kTypeOffset = 10;
+constexpr uint16_t kHeaderSize = 12;
+
+// Tape header, 0000h.
+constexpr uint16_t kTapeHeaderLength = 366;
+constexpr size_t kTapeNameOffset = 12;
+constexpr size_t kTapeNameSize = 20;
+constexpr size_t kTapeCommentOffset = 32;
+constexpr size_t kTapeCommentSize = 256;
+constexpr size_t kTapeLabelOffset = 288;
+constexpr size_t kTapeLabelSize = 20;
+constexpr size_t kTapeDateOffset = 308;
+constexpr size_t kTapeVolumeOffset = 312;
+constexpr size_t kTapeConstantOneOffset = 316;
+constexpr size_t kTapeConstantTwoOffset = 318;
+constexpr size_t kTapeEccOffset = 322;
+constexpr size_t kTapeVersionOffset = 364;
+constexpr uint16_t kWrittenFormatVersion = 1;
+
+// Set header 0500h and the records of its layout: 1100h, 1200h, 2010h, 2020h.
+constexpr uint16_t kSetRecordLength = 471;
+constexpr size_t kSetNameOffset = 14;
+constexpr size_t kSetNameSize = 20;
+constexpr size_t kSetCommentOffset = 34;
+constexpr size_t kSetCommentSize = 256;
+constexpr size_t kSetDateOffset = 290;
+constexpr size_t kSetVolumeOffset = 294;
+constexpr size_t kSetTapeHeaderOffset = 316;
+
+// Continuation 1100h and 1200h.
+constexpr size_t kContinuationPositionOffset = 316;
+constexpr size_t kContinuationNameOffset = 320;
+constexpr size_t kContinuationNameSize = 141;
+constexpr size_t kContinuationDateOffset = 461;
+constexpr size_t kContinuationAttributeOffset = 465;
+constexpr size_t kContinuationSizeOffset = 467;
+
+// Drive 2030h.
+constexpr uint16_t kDriveRecordLength = 74;
+constexpr size_t kDriveKindOffset = 12;
+constexpr size_t kDriveNumberOffset = 13;
+constexpr size_t kDriveLabelOffset = 14;
+constexpr size_t kDriveLabelSize = 60;
+
+// Directory 1500h.
+constexpr uint16_t kDirectoryBaseLength = 58;
+constexpr size_t kDirectoryPathLengthOffset = 56;
+constexpr size_t kDirectoryPathOffset = 58;
+constexpr size_t kDirectoryPathMax = 260;
+constexpr size_t kDirectoryMarkSize = 8;
+
+// File 0200h.
+constexpr uint16_t kFileBaseLength = 106;
+constexpr size_t kFileAttributeOffset = 12;
+constexpr size_t kFileSizeOffset = 22;
+constexpr size_t kFileDatesOffset = 38;
+constexpr size_t kFileDateCopies = 4;
+constexpr size_t kFileConstantOffset = 58;
+constexpr size_t kFileLayoutOffset = 66;
+constexpr size_t kFileNameLengthOffset = 86;
+constexpr size_t kFileNameOffset = 88;
+
+// File end 2000h.
+constexpr size_t kFileEndAttributeOffset = 12;
+constexpr size_t kFileEndSizeOffset = 14;
+constexpr size_t kFileEndDateOffset = 18;
+constexpr size_t kFileEndNameLengthOffset = 22;
+constexpr size_t kFileEndNameOffset = 24;
+constexpr size_t kFileEndCopiedOffset = 284;
+
+// Names on tape are those of the file records, terminator excluded.
+constexpr size_t kNameMax = FileRecordData::kNameSize - 1;
+
+// DOS attribute bits and their tape form, in matching order.
+struct AttributeBit {
+    uint8_t dos;
+    uint16_t tape;
+};
+constexpr AttributeBit kAttributeBits[] = {
+    {0x01, 0x02},  // read-only
+    {0x02, 0x04},  // hidden
+    {0x04, 0x08},  // system
+    {0x20, 0x10},  // archive
+};
+
+constexpr uint16_t tapeAttributes(uint8_t dos) {
+    uint16_t tape = 0;
+    for (const AttributeBit& bit : kAttributeBits)
+        if ((dos & bit.dos) != 0) tape |= bit.tape;
+    return tape;
+}
+
+constexpr uint8_t dosAttributes(uint16_t tape) {
+    uint8_t dos = 0;
+    for (const AttributeBit& bit : kAttributeBits)
+        if ((tape & bit.tape) != 0) dos |= bit.dos;
+    return dos;
+}
+
+bool isBlockSize(uint32_t size) {
+    return size == 512 || size == 1024;
+}
+
+void putHeader(uint8_t* record, uint16_t length, TapeRecordType type) {
+    putWordAt(record, kLengthOffset, length);
+    std::memcpy(record + kSignatureOffset, kSignature, sizeof kSignature);
+    putWordAt(record, kTypeOffset, type);
+}
+
+uint16_t typeOf(const uint8_t* record) {
+    return getWordAt(record, kTypeOffset);
+}
+
+// A string of the descriptor into a zeroed field; false when it does not fit with its
+// terminator, so nothing is cut.
+bool putMediaText(uint8_t* record, size_t offset, size_t fieldSize, const MediaInfo& media,
+                  MediaInfo::TextField field) {
+    const char* text = media.text(field);
+    const size_t length = text == nullptr ? 0 : std::strlen(text);
+    if (length >= fieldSize) return false;
+    if (length != 0) std::memcpy(record + offset, text, length);
+    return true;
+}
+
+void takeMediaText(const uint8_t* record, size_t offset, size_t fieldSize, MediaInfo& media,
+                   MediaInfo::TextField field) {
+    const size_t length = textLengthAt(record, offset, fieldSize);
+    media.setText(field, reinterpret_cast<const char*>(record + offset),
+                  static_cast<uint16_t>(length));
+}
+
+// The 366-byte tape header record into a zeroed area.
+bool buildTapeHeader(uint8_t* record, const MediaInfo& media) {
+    putHeader(record, kTapeHeaderLength, eTapeHeaderRecord);
+    if (!putMediaText(record, kTapeNameOffset, kTapeNameSize, media, MediaInfo::eTapeName) ||
+        !putMediaText(record, kTapeCommentOffset, kTapeCommentSize, media,
+                      MediaInfo::eTapeComment) ||
+        !putMediaText(record, kTapeLabelOffset, kTapeLabelSize, media, MediaInfo::eTapeLabel))
+        return false;
+    TapeDate{media.getTapeDate(), media.getTapeTime()}.putAt(record, kTapeDateOffset);
+    putDwordAt(record, kTapeVolumeOffset, media.getVolumeNumber());
+    putWordAt(record, kTapeConstantOneOffset, 1);
+    putWordAt(record, kTapeConstantTwoOffset, 1);
+    putWordAt(record, kTapeEccOffset, media.getEccFlag());
+    putWordAt(record, kTapeVersionOffset, kWrittenFormatVersion);
+    return true;
+}
+
+// Header, set name, set comment: what every record of the set header's layout begins with.
+bool buildSetNames(uint8_t* record, TapeRecordType type, const MediaInfo& media) {
+    putHeader(record, kSetRecordLength, type);
+    return putMediaText(record, kSetNameOffset, kSetNameSize, media, MediaInfo::eSetName) &&
+           putMediaText(record, kSetCommentOffset, kSetCommentSize, media,
+                        MediaInfo::eSetComment);
+}
+
+bool buildSetFields(uint8_t* record, TapeRecordType type, const MediaInfo& media,
+                    uint16_t volume) {
+    if (!buildSetNames(record, type, media)) return false;
+    TapeDate{media.getSetDate(), media.getSetTime()}.putAt(record, kSetDateOffset);
+    putWordAt(record, kSetVolumeOffset, volume);
+    return true;
+}
+
+// The name of a file without its path, as file and end-of-file records hold it.
+const char* baseName(const std::string& name) {
+    const size_t slash = name.find_last_of('\\');
+    return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+// A stored name of `length` bytes into the file record data; false when it cannot be a name.
+bool takeName(const uint8_t* record, size_t offset, uint16_t length, FileRecordData& file) {
+    if (length > kNameMax || std::memchr(record + offset, 0, length) != nullptr) return false;
+    const std::string name(reinterpret_cast<const char*>(record + offset), length);
+    return file.setName(name.c_str());
+}
+
+}  // namespace
+
+TapeRecordFormat::TapeRecordFormat() {
+    parity_.eccInit(kParityBlockSize, kParityDataBlocks, kParitySearchLimit);
+}
+
+EngineErrorCode TapeRecordFormat::writeTapeHeader(uint8_t* destination, uint32_t& used,
+                                                  const MediaInfo& media, uint32_t blockSize) {
+    if (!isBlockSize(blockSize)) return eInvalidBlockSize;
+    uint8_t header[kTapeHeaderLength] = {};
+    if (!buildTapeHeader(header, media)) return eInvalidArgument;
+    std::memset(destination, 0, kTapeHeaderBlocks * blockSize);
+    for (uint32_t copy = 0; copy + 1 < kTapeHeaderBlocks; ++copy)
+        std::memcpy(destination + copy * blockSize, header, sizeof header);
+    // The end mark is the header with its own record header in front.
+    putHeader(header, kHeaderSize, eTapeHeaderEndRecord);
+    std::memcpy(destination + (kTapeHeaderBlocks - 1) * blockSize, header, sizeof header);
+    used = kTapeHeaderBlocks * blockSize;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeSetHeader(uint8_t* destination, uint32_t& used,
+                                                 const MediaInfo& media, uint32_t blockSize) {
+    if (!isBlockSize(blockSize)) return eInvalidBlockSize;
+    uint8_t header[kTapeHeaderLength] = {};
+    std::memset(destination, 0, blockSize);
+    if (!buildTapeHeader(header, media) ||
+        !buildSetFields(destination, eSetHeaderRecord, media, media.getSetVolume()))
+        return eInvalidArgument;
+    const uint32_t room = blockSize - kSetTapeHeaderOffset;
+    std::memcpy(destination + kSetTapeHeaderOffset, header,
+                room < sizeof header ? room : sizeof header);
+    used = blockSize;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeDriveRecord(uint8_t* destination, uint32_t& used,
+                                                   const DriveRecordData& drive, uint32_t size) {
+    if (!isBlockSize(size)) return eInvalidBlockSize;
+    if (drive.kind > 0xFF || drive.driveNumber > 0xFF || drive.label.size() >= kDriveLabelSize)
+        return eInvalidArgument;
+    std::memset(destination, 0, size);
+    putHeader(destination, kDriveRecordLength, eDriveRecord);
+    destination[kDriveKindOffset] = static_cast<uint8_t>(drive.kind);
+    destination[kDriveNumberOffset] = static_cast<uint8_t>(drive.driveNumber);
+    std::memcpy(destination + kDriveLabelOffset, drive.label.data(), drive.label.size());
+    used = size;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeDirectoryRecord(uint8_t* destination, uint32_t& used,
+                                                       const char* path, uint32_t blockSize) {
+    if (!isBlockSize(blockSize)) return eInvalidBlockSize;
+    size_t length = path == nullptr ? 0 : std::strlen(path);
+    if (length != 0 && path[length - 1] == '\\') --length;
+    if (length > kDirectoryPathMax) return eInvalidArgument;
+    std::memset(destination, 0, 2 * blockSize);
+    putHeader(destination, static_cast<uint16_t>(kDirectoryBaseLength + length), eDirectoryRecord);
+    putWordAt(destination, kDirectoryPathLengthOffset, static_cast<uint16_t>(length));
+    if (length != 0) std::memcpy(destination + kDirectoryPathOffset, path, length);
+    std::memset(destination + blockSize, 0xFF, kDirectoryMarkSize);
+    used = 2 * blockSize;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeFileRecord(uint8_t* destination, uint32_t& used,
+                                                  const FileRecordData& file, uint32_t blockSize) {
+    if (!isBlockSize(blockSize)) return eInvalidBlockSize;
+    const std::string fullName = file.getName();
+    const char* name = baseName(fullName);
+    const size_t length = std::strlen(name);
+    std::memset(destination, 0, blockSize);
+    putHeader(destination, static_cast<uint16_t>(kFileBaseLength + length), eFileRecord);
+    putWordAt(destination, kFileAttributeOffset, tapeAttributes(file.getAttribute()));
+    putDwordAt(destination, kFileSizeOffset, file.getSize());
+    for (size_t copy = 0; copy < kFileDateCopies; ++copy)
+        TapeDate{file.getDate(), file.getTime()}.putAt(destination, kFileDatesOffset + 4 * copy);
+    putWordAt(destination, kFileConstantOffset, 1);
+    putWordAt(destination, kFileLayoutOffset, blockSize == 512 ? 122 : 228);
+    putWordAt(destination, kFileNameLengthOffset, static_cast<uint16_t>(length));
+    std::memcpy(destination + kFileNameOffset, name, length);
+    used = blockSize;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeSetEndRecord(uint8_t* destination, uint32_t& used,
+                                                    const MediaInfo& media, uint32_t size) {
+    if (!isBlockSize(size)) return eInvalidBlockSize;
+    std::memset(destination, 0, size);
+    if (!buildSetNames(destination, eSetEndRecord, media)) return eInvalidArgument;
+    used = size;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeFileEndRecord(uint8_t* destination, uint32_t& used,
+                                                     const FileRecordData& file,
+                                                     uint32_t bytesCopied, uint32_t size) {
+    if (!isBlockSize(size)) return eInvalidBlockSize;
+    const std::string fullName = file.getName();
+    const char* name = baseName(fullName);
+    const size_t length = std::strlen(name);
+    std::memset(destination, 0, size);
+    putHeader(destination, static_cast<uint16_t>(kFileBaseLength + length), eFileEndRecord);
+    putWordAt(destination, kFileEndAttributeOffset, tapeAttributes(file.getAttribute()));
+    putDwordAt(destination, kFileEndSizeOffset, file.getSize());
+    TapeDate{file.getDate(), file.getTime()}.putAt(destination, kFileEndDateOffset);
+    putWordAt(destination, kFileEndNameLengthOffset, static_cast<uint16_t>(length));
+    std::memcpy(destination + kFileEndNameOffset, name, length);
+    putDwordAt(destination, kFileEndCopiedOffset, bytesCopied);
+    used = size;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeContinuationRecord(uint8_t* destination, uint32_t& used,
+                                                          uint32_t blockSize,
+                                                          const MediaInfo& media,
+                                                          uint32_t position,
+                                                          const FileRecordData& file,
+                                                          bool endOfVolume) {
+    if (!isBlockSize(blockSize)) return eInvalidBlockSize;
+    std::memset(destination, 0, blockSize);
+    const TapeRecordType type = endOfVolume ? eVolumeEndRecord : eVolumeStartRecord;
+    if (!buildSetFields(destination, type, media,
+                        static_cast<uint16_t>(media.getVolumeNumber())))
+        return eInvalidArgument;
+    putDwordAt(destination, kContinuationPositionOffset, position);
+    const std::string name = file.getName();
+    std::memcpy(destination + kContinuationNameOffset, name.data(), name.size());
+    TapeDate{file.getDate(), file.getTime()}.putAt(destination, kContinuationDateOffset);
+    putWordAt(destination, kContinuationAttributeOffset, file.getAttribute());
+    putDwordAt(destination, kContinuationSizeOffset, file.getSize());
+    used = blockSize;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeMarkRecord(uint8_t* destination, uint32_t& used,
+                                                  uint32_t size) {
+    if (!isBlockSize(size)) return eInvalidBlockSize;
+    std::memset(destination, 0, size);
+    putHeader(destination, kHeaderSize, ePaddingRecord);
+    used = size;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::writeSetCloseRecord(uint8_t* destination, uint32_t& used,
+                                                      const MediaInfo& media, uint32_t size) {
+    if (!isBlockSize(size)) return eInvalidBlockSize;
+    std::memset(destination, 0, size);
+    if (!buildSetFields(destination, eSetCloseRecord, media, media.getSetVolume()))
+        return eInvalidArgument;
+    used = size;
+    return eEngineOk;
+}
+
+// Parity is laid out for 512-byte blocks whatever the tape's block size: P1 and P2 fill the
+// last 1024 bytes of the frame.
+EngineErrorCode TapeRecordFormat::eccEncode(uint32_t, uint8_t* parity, const uint8_t* frame) {
+    return parity_.eccEncode(frame, parity, parity + kParityBlockSize) == 1 ? eEngineOk
+                                                                            : eParitySetup;
+}
+
+// The correction is set up with the format, so a header with the ECC flag has nothing left to
+// prepare, whatever the block size and density.
+EngineErrorCode TapeRecordFormat::readTapeHeader(const uint8_t* record, MediaInfo& media,
+                                                 uint32_t, uint8_t) {
+    if (typeOf(record) != eTapeHeaderRecord) return eInvalidTape;
+    takeMediaText(record, kTapeNameOffset, kTapeNameSize, media, MediaInfo::eTapeName);
+    takeMediaText(record, kTapeCommentOffset, kTapeCommentSize, media, MediaInfo::eTapeComment);
+    const TapeDate date = TapeDate::at(record, kTapeDateOffset);
+    media.setTapeDateTime(date.dosDate, date.dosTime);
+    media.setVolumeNumber(getDwordAt(record, kTapeVolumeOffset));
+    media.setFormatVersion(getWordAt(record, kTapeVersionOffset));
+    media.setEccFlag(getWordAt(record, kTapeEccOffset));
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::readSetHeader(const uint8_t* record, MediaInfo& media) {
+    const uint16_t type = typeOf(record);
+    if (type != eSetHeaderRecord && type != eVolumeEndRecord && type != eVolumeStartRecord &&
+        type != eSetCloseRecord)
+        return eInvalidTape;
+    takeMediaText(record, kSetNameOffset, kSetNameSize, media, MediaInfo::eSetName);
+    takeMediaText(record, kSetCommentOffset, kSetCommentSize, media, MediaInfo::eSetComment);
+    const TapeDate date = TapeDate::at(record, kSetDateOffset);
+    media.setSetDateTime(date.dosDate, date.dosTime);
+    media.setSetVolume(getWordAt(record, kSetVolumeOffset));
+    return type == eSetHeaderRecord ? eEngineOk : type;
+}
+
+EngineErrorCode TapeRecordFormat::readDriveRecord(const uint8_t* record, DriveRecordData& drive) {
+    drive.kind = record[kDriveKindOffset];
+    drive.driveNumber = record[kDriveNumberOffset];
+    drive.label.assign(reinterpret_cast<const char*>(record + kDriveLabelOffset),
+                       textLengthAt(record, kDriveLabelOffset, kDriveLabelSize));
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::readDirectoryRecord(const uint8_t* record, std::string& path) {
+    if (typeOf(record) != eDirectoryRecord) return eInvalidDirBlock;
+    const uint16_t length = getWordAt(record, kDirectoryPathLengthOffset);
+    if (length > kDirectoryPathMax) return eInvalidDirBlock;
+    path.assign(reinterpret_cast<const char*>(record + kDirectoryPathOffset), length);
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::readFileRecord(const uint8_t* record, FileRecordData& file) {
+    if (typeOf(record) != eFileRecord) return eInvalidFileBlock;
+    file = FileRecordData();
+    if (!takeName(record, kFileNameOffset, getWordAt(record, kFileNameLengthOffset), file))
+        return eInvalidFileBlock;
+    file.setAttribute(dosAttributes(getWordAt(record, kFileAttributeOffset)));
+    file.setSize(getDwordAt(record, kFileSizeOffset));
+    const TapeDate date = TapeDate::at(record, kFileDatesOffset);
+    file.setDate(date.dosDate);
+    file.setTime(date.dosTime);
+    return eEngineOk;
+}
+
+EngineErrorCode TapeRecordFormat::readFileEndRecord(const uint8_t* record, FileRecordData& file,
+                                                    uint32_t& bytesCopied) {
+    if (typeOf(record) != eFileEndRecord) return eInvalidFileBlock;
+    file = FileRecordData();
+    if (!takeName(record, kFileEndNameOffset, getWordAt(record, kFileEndNameLengthOffset), file))
+        return eInvalidFileBlock;
+    file.setAttribute(dosAttributes(getWordAt(record, kFileEndAttributeOffset)));
+    file.setSize(getDwordAt(record, kFileEndSizeOffset));
+    const TapeDate date = TapeDate::at(record, kFileEndDateOffset);
+    file.setDate(date.dosDate);
+    file.setTime(date.dosTime);
+    bytesCopied = getDwordAt(record, kFileEndCopiedOffset);
+    return eEngineOk;
+}
+
+int TapeRecordFormat::recordType(const uint8_t* record) {
+    switch (typeOf(record)) {
+    case eTapeHeaderRecord:
+    case eUnwrittenRecord:
+    case eFileRecord:
+    case ePaddingRecord:
+    case eSetHeaderRecord:
+    case eTapeHeaderEndRecord:
+    case eVolumeEndRecord:
+    case eVolumeStartRecord:
+    case eDirectoryRecord:
+    case eFileEndRecord:
+    case eSetEndRecord:
+    case eDriveRecord:
+        return typeOf(record);
+    default:
+        return -1;
+    }
+}
+
+EngineErrorCode TapeRecordFormat::readContinuationRecord(const uint8_t* record,
+                                                         uint32_t& position,
+                                                         FileRecordData& file) {
+    const uint16_t type = typeOf(record);
+    if (type != eVolumeEndRecord && type != eVolumeStartRecord) return eInvalidTape;
+    file = FileRecordData();
+    const size_t length = textLengthAt(record, kContinuationNameOffset, kContinuationNameSize);
+    if (!takeName(record, kContinuationNameOffset, static_cast<uint16_t>(length), file))
+        return eInvalidTape;
+    position = getDwordAt(record, kContinuationPositionOffset);
+    const TapeDate date = TapeDate::at(record, kContinuationDateOffset);
+    file.setDate(date.dosDate);
+    file.setTime(date.dosTime);
+    file.setAttribute(static_cast<uint8_t>(getWordAt(record, kContinuationAttributeOffset)));
+    file.setSize(getDwordAt(record, kContinuationSizeOffset));
+    return eEngineOk;
+}
+
+void TapeRecordFormat::countBlocks(uint32_t bytes, uint32_t blockSize, uint32_t& position,
+                                   bool parityFrames, uint32_t frameFill) {
+    if (blockSize == 0) return;
+    const int64_t b = blockSize;
+    const int64_t n = (int64_t{bytes} + b - 1) / b * b;
+    const int64_t f = frameFill;
+    const int64_t data = kFrameDataSize;
+    int64_t blocks = n / b;
+    if (parityFrames && f + n >= data) {
+        const int64_t d = f + n - data;
+        blocks = (data - f) / b + d / b + (d % b != 0 ? 1 : 0) + kParitySize / b +
+                 (d / data) * kParitySize / b;
+    }
+    position += static_cast<uint32_t>(blocks);
+}
+
+EngineErrorCode TapeRecordFormat::eccCheck(uint8_t* frame) {
+    if (parity_.eccCheck(frame) == 1) return eEngineOk;
+    const int corrected = parity_.eccCorrect(frame, frame + kFrameDataSize,
+                                             frame + kFrameDataSize + kParityBlockSize);
+    return corrected == 1 ? eEngineOk : eEccCorrectionFailure;
+}
