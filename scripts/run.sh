@@ -1,5 +1,7 @@
 #!/bin/sh
-# The main job on the default simulated PC.
+# The main job on the default simulated PC: until the programs exist, the PC control tool
+# creates the default PC when there is none and lists its bus through the ASPI manager.
 set -e
 build=${1:-build}
-echo "TavikSCSI: nothing to run yet"
+"$build/platform/pc/tool/tavikpc" init
+"$build/platform/pc/tool/tavikpc" list

@@ -73,7 +73,4 @@ struct Profile {
 bool parseProfile(std::string_view text, const std::string& path, Profile& profile, std::string& error);
 bool loadProfile(const std::string& path, Profile& profile, std::string& error);
 
-// Name of a device kind as the profile spells it.
-std::string_view kindName(DeviceKind kind);
-
 }  // namespace pc

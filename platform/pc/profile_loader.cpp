@@ -470,14 +470,6 @@ private:
 
 }  // namespace
 
-std::string_view kindName(DeviceKind kind)
-{
-    for (const KindEntry& k : kKinds)
-        if (k.kind == kind)
-            return k.name;
-    return "?";
-}
-
 bool parseProfile(std::string_view text, const std::string& path, Profile& profile, std::string& error)
 {
     return Loader(path, profile).run(text, error);

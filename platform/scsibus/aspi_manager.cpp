@@ -49,9 +49,9 @@ void trace(Bus& bus, const uint8_t* srb, uint8_t command)
 }
 
 // The SRB's bytes when `length` of them lie in conventional memory; else marks it invalid.
-uint8_t* fields(uint8_t* header, uint32_t address, uint32_t length)
+uint8_t* fields(dos::Arena& memory, uint8_t* header, uint32_t address, uint32_t length)
 {
-    uint8_t* srb = dos::arena().atRealMode(address, length);
+    uint8_t* srb = memory.atRealMode(address, length);
     if (!srb)
         header[f::kStatus] = srb_status::kInvalid;
     return srb;
@@ -77,9 +77,9 @@ Target* addressedUnit(Bus& bus, uint8_t* srb)
     return unit;
 }
 
-void hostInquiry(Bus& bus, uint8_t* header, uint32_t address)
+void hostInquiry(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(header, address, f::kHostInquiryLength);
+    uint8_t* srb = fields(memory, header, address, f::kHostInquiryLength);
     if (!srb)
         return;
     if (srb[f::kFlags] != 0) {
@@ -99,9 +99,9 @@ void hostInquiry(Bus& bus, uint8_t* header, uint32_t address)
     srb[f::kStatus] = srb_status::kDone;
 }
 
-void getDeviceType(Bus& bus, uint8_t* header, uint32_t address)
+void getDeviceType(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(header, address, f::kDeviceTypeLength);
+    uint8_t* srb = fields(memory, header, address, f::kDeviceTypeLength);
     if (!srb)
         return;
     if (srb[f::kFlags] != 0) {
@@ -114,9 +114,9 @@ void getDeviceType(Bus& bus, uint8_t* header, uint32_t address)
     }
 }
 
-void getDiskInformation(Bus& bus, uint8_t* header, uint32_t address)
+void getDiskInformation(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(header, address, f::kDiskInformationLength);
+    uint8_t* srb = fields(memory, header, address, f::kDiskInformationLength);
     if (!srb)
         return;
     if (srb[f::kFlags] != 0) {
@@ -132,9 +132,9 @@ void getDiskInformation(Bus& bus, uint8_t* header, uint32_t address)
     }
 }
 
-void resetDevice(Bus& bus, uint8_t* header, uint32_t address)
+void resetDevice(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(header, address, f::kResetLength);
+    uint8_t* srb = fields(memory, header, address, f::kResetLength);
     if (!srb)
         return;
     if (srb[f::kFlags] & ~srb_flag::kPosting) {
@@ -187,9 +187,9 @@ void completeForced(uint8_t* srb, const ForcedOutcome& outcome, uint8_t senseLen
                                                                      : srb_status::kError;
 }
 
-void executeIo(Bus& bus, uint8_t* header, uint32_t address)
+void executeIo(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(header, address, f::kCdb);
+    uint8_t* srb = fields(memory, header, address, f::kCdb);
     if (!srb)
         return;
     const uint8_t flags = srb[f::kFlags];
@@ -200,7 +200,7 @@ void executeIo(Bus& bus, uint8_t* header, uint32_t address)
         srb[f::kStatus] = srb_status::kInvalid;
         return;
     }
-    if (!fields(header, address, f::kCdb + cdbLength + senseLength))
+    if (!fields(memory, header, address, f::kCdb + cdbLength + senseLength))
         return;
     Target* unit = addressedUnit(bus, srb);
     if (!unit)
@@ -209,7 +209,7 @@ void executeIo(Bus& bus, uint8_t* header, uint32_t address)
     uint32_t dataLength = direction == Direction::None ? 0 : getDword(srb + f::kDataLength);
     uint8_t* data = nullptr;
     if (dataLength) {
-        data = dos::arena().atRealMode(getDword(srb + f::kDataAddress), dataLength);
+        data = memory.atRealMode(getDword(srb + f::kDataAddress), dataLength);
         if (!data) {
             srb[f::kStatus] = srb_status::kInvalid;
             return;
@@ -229,25 +229,26 @@ void executeIo(Bus& bus, uint8_t* header, uint32_t address)
 
 void executeSrb(Bus& bus, uint32_t address)
 {
-    uint8_t* srb = dos::arena().atRealMode(address, f::kHeaderLength);
+    dos::Arena& memory = dos::arena();
+    uint8_t* srb = memory.atRealMode(address, f::kHeaderLength);
     if (!srb)
         return;
     const uint8_t command = srb[f::kCommand];
     switch (command) {
     case srb_command::kHostInquiry:
-        hostInquiry(bus, srb, address);
+        hostInquiry(bus, memory, srb, address);
         break;
     case srb_command::kGetDeviceType:
-        getDeviceType(bus, srb, address);
+        getDeviceType(bus, memory, srb, address);
         break;
     case srb_command::kExecute:
-        executeIo(bus, srb, address);
+        executeIo(bus, memory, srb, address);
         break;
     case srb_command::kResetDevice:
-        resetDevice(bus, srb, address);
+        resetDevice(bus, memory, srb, address);
         break;
     case srb_command::kGetDiskInformation:
-        getDiskInformation(bus, srb, address);
+        getDiskInformation(bus, memory, srb, address);
         break;
     default:
         srb[f::kStatus] = srb_status::kInvalid;

@@ -47,7 +47,7 @@ Bus::Bus(const pc::Profile& profile)
     }
 }
 
-bool Bus::isQueued(uint32_t srbRealModeAddress) const
+bool Bus::queuedHere(uint32_t srbRealModeAddress) const
 {
     return std::find(posted_.begin(), posted_.end(), srbRealModeAddress) != posted_.end();
 }

@@ -37,11 +37,13 @@ public:
     FaultInjection& faults() { return faults_; }
 
     void queuePosted(uint32_t srbRealModeAddress) { posted_.push_back(srbRealModeAddress); }
-    bool isQueued(uint32_t srbRealModeAddress) const;
+    bool isQueued(uint32_t srbRealModeAddress) const { return !posted_.empty() && queuedHere(srbRealModeAddress); }
     // Completes the SRBs queued before the call (not those their post routines queue).
     unsigned pumpPosted();
 
 private:
+    bool queuedHere(uint32_t srbRealModeAddress) const;
+
     bool aspiInstalled_;
     std::string managerName_;
     std::vector<std::unique_ptr<HostAdapter>> adapters_;

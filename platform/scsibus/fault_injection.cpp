@@ -16,12 +16,6 @@ void FaultInjection::forceNextCommand(const ForcedOutcome& outcome, const Comman
     forced_.push_back(Planned{match, outcome});
 }
 
-void FaultInjection::clear()
-{
-    refusal_ = 0;
-    forced_.clear();
-}
-
 bool FaultInjection::takeForced(uint8_t adapter, uint8_t target, uint8_t lun, uint8_t opcode, ForcedOutcome& outcome)
 {
     for (auto it = forced_.begin(); it != forced_.end(); ++it) {

@@ -30,7 +30,6 @@ public:
     void refuseNextCall(uint16_t code) { refusal_ = code; }
     // The next execute SRB that `match` fits completes with `outcome`; the target never sees it.
     void forceNextCommand(const ForcedOutcome& outcome, const CommandMatch& match = {});
-    void clear();
 
     uint16_t takeRefusal()
     {

@@ -19,8 +19,8 @@ public:
     Target* unit(uint8_t id, uint8_t lun) const { return units_[id][lun].get(); }
     void attach(uint8_t id, uint8_t lun, std::unique_ptr<Target> target) { units_[id][lun] = std::move(target); }
 
-    // Bus device reset of target `id`: every one of its logical units. False when none is there.
-    bool resetTarget(uint8_t id);
+    // Bus device reset of target `id`: every one of its logical units.
+    void resetTarget(uint8_t id);
 
 private:
     pc::AdapterProfile profile_;

@@ -28,12 +28,12 @@ bool ImageFile::open(const std::string& path, bool readOnly, std::string& error)
     readOnly_ = readOnly;
     int fd = -1;
     if (!readOnly) {
-        fd = ::open(path.c_str(), O_RDWR | O_DSYNC | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(path.c_str(), O_RDWR | O_DSYNC | O_CLOEXEC);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
             readOnly_ = true;
     }
     if (fd < 0 && readOnly_)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);
         return false;

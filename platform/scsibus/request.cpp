@@ -27,7 +27,6 @@ uint8_t* Request::dataIn(uint32_t wanted, uint32_t& granted)
     granted = std::min(wanted, dataLength_);
     if (granted < wanted)
         hostStatus_ = host_status::kDataOverrun;
-    transferred_ = granted;
     return data_;
 }
 
@@ -47,7 +46,6 @@ const uint8_t* Request::dataOut(uint32_t count)
         hostStatus_ = host_status::kDataOverrun;
         return nullptr;
     }
-    transferred_ = count;
     return data_;
 }
 

@@ -19,12 +19,10 @@ enum class Direction : uint8_t {
 namespace target_status {
 constexpr uint8_t kGood = 0x00;
 constexpr uint8_t kCheckCondition = 0x02;
-constexpr uint8_t kBusy = 0x08;
 }  // namespace target_status
 
 namespace host_status {
 constexpr uint8_t kOk = 0x00;
-constexpr uint8_t kSelectionTimeout = 0x11;
 constexpr uint8_t kDataOverrun = 0x12;       // the target moved more (or wanted more) than the buffer holds
 constexpr uint8_t kPhaseSequence = 0x14;     // the target's data phase ran against the announced direction
 }  // namespace host_status
@@ -55,7 +53,6 @@ public:
     uint8_t targetStatus() const { return targetStatus_; }
     uint8_t hostStatus() const { return hostStatus_; }
     const Sense& sense() const { return sense_; }
-    uint32_t transferred() const { return transferred_; }
 
 private:
     bool phaseAllowed(Direction phase, uint32_t count);
@@ -63,7 +60,6 @@ private:
     const uint8_t* cdb_;
     uint8_t* data_;
     uint32_t dataLength_;
-    uint32_t transferred_ = 0;
     uint8_t cdbLength_;
     Direction direction_;
     uint8_t targetStatus_ = target_status::kGood;

@@ -21,7 +21,6 @@ class RequestTrace {
 public:
     void enable(bool on) { enabled_ = on; }
     bool enabled() const { return enabled_; }
-    void clear() { entries_.clear(); }
 
     void record(const TraceEntry& entry)
     {

@@ -31,13 +31,6 @@ struct Sense {
     uint32_t information = 0;
 };
 
-constexpr bool operator==(const Sense& a, const Sense& b)
-{
-    return a.key == b.key && a.asc == b.asc && a.ascq == b.ascq && a.filemark == b.filemark &&
-           a.endOfMedium == b.endOfMedium && a.incorrectLength == b.incorrectLength &&
-           a.informationValid == b.informationValid && a.information == b.information;
-}
-
 // The conditions the targets report, by their SCSI-2 codes.
 constexpr Sense kInvalidOpcode{sense_key::kIllegalRequest, 0x20, 0x00};
 constexpr Sense kLbaOutOfRange{sense_key::kIllegalRequest, 0x21, 0x00};

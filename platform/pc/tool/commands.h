@@ -1,0 +1,17 @@
+#pragma once
+// The commands of tavikpc, the simulated PC's own control tool. Each takes the words after
+// its name and returns the process's exit code, writing its report to `out` and its
+// complaints to `err`.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tavikpc {
+
+using Arguments = std::vector<std::string>;
+
+int initCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int listCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int createDiskCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tavikpc

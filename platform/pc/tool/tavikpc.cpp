@@ -1,0 +1,43 @@
+// tavikpc: sets up and shows the simulated PC that the TavikSCSI programs run on.
+#include <iostream>
+#include <string_view>
+
+#include "platform/pc/tool/commands.h"
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    int (*run)(const tavikpc::Arguments&, std::ostream&, std::ostream&);
+};
+
+constexpr Command kCommands[] = {
+    {"init", "init                  create the default PC unless the profile exists", tavikpc::initCommand},
+    {"list", "list                  list the PC's host adapters and devices", tavikpc::listCommand},
+    {"create-disk", "create-disk PATH SIZE  create a blank disk image (SIZE in bytes, or with K, M or G)",
+     tavikpc::createDiskCommand},
+};
+
+int usage(std::ostream& err)
+{
+    err << "usage: tavikpc COMMAND [ARGUMENTS]\n";
+    for (const Command& c : kCommands)
+        err << "  tavikpc " << c.usage << "\n";
+    err << "The profile is $TAVIK_PC, else $XDG_DATA_HOME/tavikscsi/pc.ini, else ~/.local/share/tavikscsi/pc.ini.\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage(std::cerr);
+    const std::string_view name = argv[1];
+    for (const Command& c : kCommands)
+        if (c.name == name)
+            return c.run(tavikpc::Arguments(argv + 2, argv + argc), std::cout, std::cerr);
+    std::cerr << "tavikpc: unknown command \"" << name << "\"\n";
+    return usage(std::cerr);
+}

@@ -1,0 +1,125 @@
+// tavikpc run as a person runs it, on a PC in a temporary directory named by TAVIK_PC.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    std::string output;  // stdout and stderr
+};
+
+class Tavikpc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tavikpc_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        profile_ = (dir_ / "pc" / "pc.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ToolRun run(const std::string& arguments) const
+    {
+        const std::string command = "TAVIK_PC='" + profile_ + "' '" TAVIKPC "' " + arguments + " 2>&1";
+        ToolRun r{-1, {}};
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            return r;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            r.output.append(buffer, n);
+        const int status = ::pclose(pipe);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    fs::path dir_;
+    std::string profile_;
+};
+
+TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
+{
+    const ToolRun init = run("init");
+    EXPECT_EQ(init.exitCode, 0);
+    EXPECT_EQ(init.output, "Created the default PC: " + profile_ + "\n");
+    EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "disk0.img"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "pc" / "drive_c"));
+
+    std::ofstream(profile_, std::ios::app) << "; kept\n";
+    const ToolRun again = run("init");
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.output, "The PC's profile " + profile_ + " exists; it is left as it is.\n");
+
+    const ToolRun list = run("list");
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_EQ(list.output, "Simulated PC: " + profile_ +
+                               "\n"
+                               "ASPI manager: Tavik ASPI, 1 host adapter\n"
+                               "Host adapter 0: RV-2000 SCSI, SCSI id 7\n"
+                               "  0:0:0  direct access     TAVIK    SIM DISK         1.00\n"
+                               "  0:1:0  processor         TAVIK    SIM PROCESSOR    1.00\n"
+                               "  0:6:0  scanner           TAVIK    SIM SCANNER      1.00\n");
+}
+
+TEST_F(Tavikpc, ListReportsABadProfileAndAMissingImage)
+{
+    fs::create_directories(dir_ / "pc");
+    std::ofstream(profile_) << "[ASPI]\nManager = M\n[Adapter 0]\nName = A\n[Target 0:2]\nKind = disk\n"
+                               "Vendor = V\nProduct = P\nImage = gone.img\n";
+    const ToolRun missing = run("list");
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_NE(missing.output.find("Problem: 0:2:0: " + (dir_ / "pc" / "gone.img").string() +
+                                  ": No such file or directory\n"),
+              std::string::npos)
+        << missing.output;
+    EXPECT_NE(missing.output.find("  0:2:0  direct access     V        P                1.00\n"), std::string::npos)
+        << missing.output;
+
+    std::ofstream(profile_) << "[ASPI]\nManager = M\n[Adapter 0]\nScsiId = 9\n";
+    const ToolRun bad = run("list");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.output, "tavikpc: " + profile_ + ":4: ScsiId must be 0 to 7, not \"9\"\n");
+
+    std::ofstream(profile_) << "[PC]\nDOS = 6.22\n";
+    const ToolRun noAspi = run("list");
+    EXPECT_EQ(noAspi.output, "Simulated PC: " + profile_ + "\nNo ASPI manager is installed.\n");
+}
+
+TEST_F(Tavikpc, CreateDiskMakesWholeBlocksAndNeverOverwrites)
+{
+    const std::string image = (dir_ / "big.img").string();
+    const ToolRun made = run("create-disk '" + image + "' 2M");
+    EXPECT_EQ(made.exitCode, 0);
+    EXPECT_EQ(made.output, "Created " + image + ": 4096 blocks of 512 bytes.\n");
+    EXPECT_EQ(fs::file_size(image), 2u * 1024 * 1024);
+
+    const ToolRun again = run("create-disk '" + image + "' 1024");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_EQ(again.output, "tavikpc: " + image + ": File exists\n");
+    EXPECT_EQ(fs::file_size(image), 2u * 1024 * 1024);
+
+    for (const char* size : {"1000", "0", "12X", "M", "5000000000000"}) {
+        const ToolRun bad = run("create-disk '" + (dir_ / "x.img").string() + "' " + size);
+        EXPECT_EQ(bad.exitCode, 2) << size;
+        EXPECT_NE(bad.output.find("must be a whole number of 512-byte blocks"), std::string::npos) << size;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "x.img"));
+
+    const ToolRun unknown = run("format");
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(unknown.output.rfind("tavikpc: unknown command \"format\"\nusage: tavikpc COMMAND", 0), 0u)
+        << unknown.output;
+}
+
+}  // namespace
