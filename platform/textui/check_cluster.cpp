@@ -6,7 +6,7 @@ namespace textui {
 
 void CheckCluster::draw(Canvas& canvas, const ColorSet& colors, bool focused) const {
     int height = static_cast<int>(items_.size());
-    Canvas frame = canvas.sub(row(), col(), width_ + 2, height + 2);
+    Canvas frame = canvas.sub(row() - 1, col() - 1, width_ + 2, height + 2);
     frame.fill(1, 1, width_ + 2, height + 2, ' ', colors.cluster);
     frame.put(1, 1, kSingleFrame.topLeft, colors.frame);
     frame.put(1, width_ + 2, kSingleFrame.topRight, colors.frame);
@@ -30,7 +30,7 @@ void CheckCluster::draw(Canvas& canvas, const ColorSet& colors, bool focused) co
 }
 
 bool CheckCluster::hit(int r, int c) const {
-    return r > row() && r <= row() + static_cast<int>(items_.size()) && c > col() && c <= col() + width_;
+    return r >= row() && r < row() + static_cast<int>(items_.size()) && c >= col() && c < col() + width_;
 }
 
 KeyOutcome CheckCluster::handleKey(uint16_t key) {
@@ -51,7 +51,7 @@ KeyOutcome CheckCluster::handleKey(uint16_t key) {
 }
 
 KeyOutcome CheckCluster::click(int r, int) {
-    size_t i = static_cast<size_t>(r - row() - 1);
+    size_t i = static_cast<size_t>(r - row());
     if (i < items_.size()) {
         current_ = i;
         *items_[i].value = !*items_[i].value;
@@ -61,8 +61,8 @@ KeyOutcome CheckCluster::click(int r, int) {
 
 bool CheckCluster::cursor(int& r, int& c) const {
     if (items_.empty()) return false;
-    r = row() + 1 + static_cast<int>(current_);
-    c = col() + 2;
+    r = row() + static_cast<int>(current_);
+    c = col() + 1;
     return true;
 }
 

@@ -10,8 +10,9 @@ namespace textui {
 
 class CheckCluster : public Control {
 public:
-    // The frame's top-left corner at (row, col); `width` columns inside the frame.
-    CheckCluster(int row, int col, int width) : Control(row, col), width_(width) {}
+    // The first check box at (row, col), `width` columns wide; the frame lies around
+    // the boxes, one cell outside.
+    CheckCluster(int row, int col, int width) : Control(row, col), width_(width < 1 ? 1 : width) {}
 
     void add(std::string text, bool& value) { items_.push_back({std::move(text), &value}); }
     size_t size() const { return items_.size(); }

@@ -48,6 +48,10 @@ public:
     // The line mode through the video BIOS; the screen is cleared.
     void setRows(int rows) { screen_.setRows(rows); }
 
+    // A colour screen, or a monochrome one (programs pick their attributes by it).
+    bool colorScreen() const { return color_; }
+    void setColorScreen(bool color) { color_ = color; }
+
     void errorBeep();
     int beepCount() const { return beeps_; }
 
@@ -68,6 +72,7 @@ private:
     uint8_t textAttr_ = 0x07;
     int beeps_ = 0;
     bool mouseShown_ = false;
+    bool color_ = true;
 };
 
 Kit& kit();

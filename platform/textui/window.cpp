@@ -6,6 +6,11 @@
 
 namespace textui {
 
+namespace {
+// The explosion grows the frame in at most this many steps.
+constexpr int kExplodeSteps = 8;
+}  // namespace
+
 RawWindow::RawWindow(Rect interior, const ColorSet& colors, bool framed)
     : interior_(interior), colors_(colors), framed_(framed) {}
 
@@ -47,7 +52,7 @@ void RawWindow::explode() {
     Screen& screen = kit().screen();
     Rect o = outer();
     int midRow = (o.y1 + o.y2) / 2, midCol = (o.x1 + o.x2) / 2;
-    int steps = std::max((o.width() + 1) / 2, (o.height() + 1) / 2);
+    int steps = std::min(kExplodeSteps, std::max((o.width() + 1) / 2, (o.height() + 1) / 2));
     for (int step = 1; step < steps; ++step) {
         int halfW = (o.width() / 2) * step / steps, halfH = (o.height() / 2) * step / steps;
         Rect r{midCol - halfW, midRow - halfH, midCol + halfW, midRow + halfH};

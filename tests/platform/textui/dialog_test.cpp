@@ -86,7 +86,7 @@ TEST_F(DialogTest, EraseRestoresWhatWasUnder) {
 TEST_F(DialogTest, CheckClusterTogglesBoundFlags) {
     bool a = false, b = true;
     Dialog d({5, 3, 60, 20}, greyDialogColors());
-    CheckCluster& cl = d.addCluster(2, 3, 20);
+    CheckCluster& cl = d.addCluster(3, 4, 20);
     cl.add("Alpha", a);
     cl.add("Beta", b);
     d.addButton("OK", 10, 3, 8, 200, true);

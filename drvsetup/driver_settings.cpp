@@ -1,0 +1,284 @@
+#include "drvsetup/driver_settings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "drvsetup/ini_profile.h"
+
+const char* const KeywordTable[32] = {
+    "AUTOSCAN",   "BOOTWRITE",   "CACHEBUFFERS", "CACHETYPE",  "DEVICESIZE", "DISABLEMULTI", "DISABLEXA",
+    "DRIVERNAME", "FLUSHCOUNTER", "FLUSHTIMER",  "MOUNT",      "NUMBERCDROM", "NUMDEVICES",  "NUMEXCLUDE",
+    "PAUSE",      "SCACHE",      "SECTORSIZE",   "SETVOLUME",  "TIMEOUT",    "USEEMS",       "VERBOSE",
+    "VERIFY",     "VOLUME",      "WRITEVERIFY",  "DISABLED",   "VERIFYAFTERWRITE", "DEFAULT", "ENHANCED",
+    "READ",       "PASSTHROUGH", "NORMAL",       ""};
+
+DriverSettings driverSettings{};
+DeviceEntry deviceEntry{};
+std::string settingsFilePath;
+
+const char* const kCdromSection = "CDROM Drivers";
+const char* const kOpticalSection = "UNI Drivers";
+const char* const kAdvancedSection = "UNI Drivers Advanced";
+
+namespace {
+
+constexpr int16_t kVolumeMax = 255;
+
+std::string settingsOverride;
+std::string programDrive, programDir;
+
+const char* P() { return settingsFilePath.c_str(); }
+
+bool ReadFlag(const char* section, const char* key, const char* def) {
+    char buf[4];
+    ReadIniString(section, key, def, buf, sizeof buf, P());
+    return IsYes(buf);
+}
+
+int16_t ClampVolume(int16_t v) { return v < 0 ? 0 : v > kVolumeMax ? kVolumeMax : v; }
+
+uint16_t ReadCount(const char* section, const char* key, int limit) {
+    int16_t n = ReadIniInt(section, key, 0, P());
+    return static_cast<uint16_t>(n < 0 ? 0 : n > limit ? limit : n);
+}
+
+bool WriteKey(const char* section, const char* key, const char* value) {
+    return WriteIniString(section, key, value, P()) == 1;
+}
+
+bool WriteFlag(const char* section, const char* key, bool flag) {
+    char buf[4];
+    return WriteKey(section, key, YesNoText(buf, flag));
+}
+
+bool WriteNumber(const char* section, const char* key, int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", value);
+    return WriteKey(section, key, buf);
+}
+
+std::string IndexedKey(const char* stem, int i) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%s%d", stem, i);
+    return buf;
+}
+
+int16_t KeywordIndexOr(int16_t index, int16_t fallback) {
+    return index >= 0 && index < 31 ? index : fallback;
+}
+
+}  // namespace
+
+void SetSettingsFileOverride(const std::string& path) { settingsOverride = path; }
+
+void SetProgramLocation(const std::string& drive, const std::string& dir) {
+    programDrive = drive;
+    programDir = dir;
+}
+
+bool IsYes(const char* text) { return strcasecmp(text, "YES") == 0; }
+
+char* YesNoText(char* buffer, bool flag) {
+    std::strcpy(buffer, flag ? "YES" : "NO");
+    return buffer;
+}
+
+int ParseDeviceEntry(const char* text) {
+    deviceEntry = DeviceEntry{0, 0, 0, 0, 1};
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (std::isspace(*p)) ++p;
+    if (!std::isdigit(*p)) return -1;
+    deviceEntry.id = static_cast<uint8_t>(*p++ - '0');
+    if (!*p) return 0;
+    if (*p++ != ';') return -1;
+    if (!*p) return 0;
+    if (std::isdigit(*p)) {
+        deviceEntry.lun = static_cast<uint8_t>(*p++ - '0');
+        if (!*p) return 0;
+    }
+    if (*p++ != ';') return -1;
+    if (!*p) return 0;
+    unsigned model = 0;
+    for (int i = 0; i < 3 && std::isdigit(*p); ++i) {
+        model = model * 10 + static_cast<unsigned>(*p++ - '0');
+        deviceEntry.model = static_cast<uint8_t>(model);
+        if (!*p) return 0;
+    }
+    if (*p++ != ';') return -1;
+    if (!*p) return 0;
+    if (std::isdigit(*p)) {
+        deviceEntry.hostAdapter = static_cast<uint8_t>(*p++ - '0');
+        if (!*p) return 0;
+    }
+    if (*p++ != ';') return -1;
+    if (*p) deviceEntry.n = static_cast<uint8_t>(std::atoi(reinterpret_cast<const char*>(p)));
+    return 0;
+}
+
+void ReadCdromSettings() {
+    settingsFilePath = settingsOverride.empty() ? programDrive + programDir + "TVKSCSI.INI" : settingsOverride;
+    DriverSettings& s = driverSettings;
+    ReadIniString(kCdromSection, "DRIVERNAME", "MSCD001", s.cdromDriverName, sizeof s.cdromDriverName, P());
+    s.cdromVerbose = ReadFlag(kCdromSection, "VERBOSE", "NO");
+    s.cdromSetVolume = ReadFlag(kCdromSection, "SETVOLUME", "YES");
+    s.cdromVolume = ClampVolume(ReadIniInt(kCdromSection, "VOLUME", kVolumeMax, P()));
+    s.cdromUseEms = ReadFlag(kCdromSection, "USEEMS", "YES");
+    s.cdromPause = ReadFlag(kCdromSection, "PAUSE", "NO");
+    s.cdromDisableXa = ReadFlag(kCdromSection, "DISABLEXA", "NO");
+    s.cdromDisableMulti = ReadFlag(kCdromSection, "DISABLEMULTI", "NO");
+    s.cdromAutoScan = ReadFlag(kCdromSection, "AUTOSCAN", "YES");
+    ReadCdromDeviceList();
+}
+
+void ReadCdromDeviceList() {
+    DriverSettings& s = driverSettings;
+    s.cdromNumDevices = ReadCount(kCdromSection, "NUMDEVICES", kCdromSlots);
+    s.cdromNumExclude = ReadCount(kCdromSection, "NUMEXCLUDE", kCdromSlots);
+    char buf[20];
+    for (int i = 0; i < s.cdromNumDevices; ++i) {
+        ReadIniString(kCdromSection, IndexedKey("DEVICE", i).c_str(), "0;0;128;0", buf, sizeof buf, P());
+        ParseDeviceEntry(buf);
+        s.cdromDeviceId[i] = deviceEntry.id;
+        s.cdromDeviceLun[i] = deviceEntry.lun;
+        s.cdromDeviceModel[i] = deviceEntry.model;
+        s.cdromDeviceHostAdapter[i] = deviceEntry.hostAdapter;
+    }
+    for (int i = 0; i < s.cdromNumExclude; ++i) {
+        ReadIniString(kCdromSection, IndexedKey("EXCLUDE", i).c_str(), "0;;;0", buf, sizeof buf, P());
+        ParseDeviceEntry(buf);
+        s.cdromExcludeId[i] = deviceEntry.id;
+        s.cdromExcludeHostAdapter[i] = deviceEntry.hostAdapter;
+    }
+}
+
+void ReadOpticalSettings() {
+    DriverSettings& s = driverSettings;
+    char buf[20];
+    s.opticalUseEms = ReadFlag(kOpticalSection, "USEEMS", "YES");
+    s.opticalCacheBuffers = ReadIniInt(kOpticalSection, "CACHEBUFFERS", 4, P());
+    ReadIniString(kOpticalSection, "CACHETYPE", "NORMAL", buf, sizeof buf, P());
+    if (strcasecmp(buf, "NORMAL") == 0 || strcasecmp(buf, "ENHANCED") == 0) s.opticalCacheType = eKwEnhanced;
+    else if (strcasecmp(buf, "READ") == 0) s.opticalCacheType = eKwRead;
+    else if (strcasecmp(buf, "PASSTHROUGH") == 0) s.opticalCacheType = eKwPassthrough;
+    else s.opticalCacheType = eKwDefault;
+    s.opticalPause = ReadFlag(kOpticalSection, "PAUSE", "NO");
+    s.opticalVerbose = ReadFlag(kOpticalSection, "VERBOSE", "NO");
+    s.opticalAutoScan = ReadFlag(kOpticalSection, "AUTOSCAN", "YES");
+    ReadOpticalDeviceList();
+    s.flushCounter = ReadIniInt(kAdvancedSection, "FLUSHCOUNTER", 512, P());
+    s.flushTimer = ReadIniInt(kAdvancedSection, "FLUSHTIMER", 1, P());
+    s.mount = ReadIniInt(kAdvancedSection, "MOUNT", 4, P());
+    s.sCache = ReadIniInt(kAdvancedSection, "SCACHE", 3, P());
+    s.sectorSize = ReadIniInt(kAdvancedSection, "SECTORSIZE", 1024, P());
+    s.deviceSize = ReadIniInt(kAdvancedSection, "DEVICESIZE", 0, P());
+    s.timeOut = ReadIniInt(kAdvancedSection, "TIMEOUT", 15, P());
+    s.bootWrite = ReadFlag(kAdvancedSection, "BOOTWRITE", "NO");
+    ReadIniString(kAdvancedSection, "VERIFY", "WRITEVERIFY", buf, sizeof buf, P());
+    s.verify = eKwWriteVerify;
+    size_t len = std::strlen(buf);
+    for (int16_t i = 0; KeywordTable[i][0]; ++i)
+        if (strncasecmp(KeywordTable[i], buf, len) == 0) {
+            if (i == eKwWriteVerify || i == eKwDisabled || i == eKwVerifyAfterWrite) s.verify = i;
+            break;
+        }
+}
+
+void ReadOpticalDeviceList() {
+    DriverSettings& s = driverSettings;
+    s.opticalNumDevices = ReadCount(kOpticalSection, "NUMDEVICES", kOpticalSlots);
+    s.opticalNumExclude = ReadCount(kOpticalSection, "NUMEXCLUDE", kOpticalSlots);
+    char buf[20];
+    for (int i = 0; i < s.opticalNumDevices; ++i) {
+        ReadIniString(kOpticalSection, IndexedKey("DEVICE", i).c_str(), "0;0;;0;0", buf, sizeof buf, P());
+        ParseDeviceEntry(buf);
+        s.opticalDeviceId[i] = deviceEntry.id;
+        s.opticalDeviceLun[i] = deviceEntry.lun;
+        s.opticalDeviceModel[i] = deviceEntry.model == 0 ? 128 : deviceEntry.model;
+        s.opticalDeviceHostAdapter[i] = deviceEntry.hostAdapter;
+        s.opticalDeviceN[i] = deviceEntry.n;
+    }
+    for (int i = 0; i < s.opticalNumExclude; ++i) {
+        ReadIniString(kOpticalSection, IndexedKey("EXCLUDE", i).c_str(), "0;;;0", buf, sizeof buf, P());
+        ParseDeviceEntry(buf);
+        s.opticalExcludeId[i] = deviceEntry.id;
+        s.opticalExcludeHostAdapter[i] = deviceEntry.hostAdapter;
+    }
+}
+
+std::string CdromDeviceText(uint8_t id, uint8_t lun, uint8_t model, uint8_t hostAdapter) {
+    char buf[32];
+    if (model != 0) std::snprintf(buf, sizeof buf, "%d;%d;%d;%d", id, lun, model, hostAdapter);
+    else std::snprintf(buf, sizeof buf, "%d;%d;;%d", id, lun, hostAdapter);
+    return buf;
+}
+
+std::string OpticalDeviceText(uint8_t id, uint8_t lun, uint8_t model, uint8_t hostAdapter, uint8_t n) {
+    char buf[40];
+    if (model != 0 && model != 128) std::snprintf(buf, sizeof buf, "%d;%d;%d;%d;%d", id, lun, model, hostAdapter, n);
+    else std::snprintf(buf, sizeof buf, "%d;%d;;%d;%d", id, lun, hostAdapter, n);
+    return buf;
+}
+
+std::string ExcludeText(uint8_t id, uint8_t hostAdapter) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%d;;;%d", id, hostAdapter);
+    return buf;
+}
+
+bool WriteCdromSettings() {
+    const DriverSettings& s = driverSettings;
+    const char* sec = kCdromSection;
+    bool ok = WriteKey(sec, "DRIVERNAME", s.cdromDriverName);
+    ok = WriteFlag(sec, "VERBOSE", s.cdromVerbose) && ok;
+    ok = WriteFlag(sec, "SETVOLUME", s.cdromSetVolume) && ok;
+    ok = WriteNumber(sec, "VOLUME", ClampVolume(s.cdromVolume)) && ok;
+    ok = WriteFlag(sec, "USEEMS", s.cdromUseEms) && ok;
+    ok = WriteFlag(sec, "PAUSE", s.cdromPause) && ok;
+    ok = WriteFlag(sec, "DISABLEXA", s.cdromDisableXa) && ok;
+    ok = WriteFlag(sec, "DISABLEMULTI", s.cdromDisableMulti) && ok;
+    ok = WriteFlag(sec, "AUTOSCAN", s.cdromAutoScan) && ok;
+    ok = WriteNumber(sec, "NUMDEVICES", s.cdromNumDevices) && ok;
+    ok = WriteNumber(sec, "NUMEXCLUDE", s.cdromNumExclude) && ok;
+    for (int i = 0; i < s.cdromNumDevices && i < kCdromSlots; ++i)
+        ok = WriteKey(sec, IndexedKey("DEVICE", i).c_str(),
+                      CdromDeviceText(s.cdromDeviceId[i], s.cdromDeviceLun[i], s.cdromDeviceModel[i],
+                                      s.cdromDeviceHostAdapter[i]).c_str()) && ok;
+    for (int i = 0; i < s.cdromNumExclude && i < kCdromSlots; ++i)
+        ok = WriteKey(sec, IndexedKey("EXCLUDE", i).c_str(),
+                      ExcludeText(s.cdromExcludeId[i], s.cdromExcludeHostAdapter[i]).c_str()) && ok;
+    return ok;
+}
+
+bool WriteOpticalSettings() {
+    const DriverSettings& s = driverSettings;
+    const char* sec = kOpticalSection;
+    bool ok = WriteFlag(sec, "USEEMS", s.opticalUseEms);
+    ok = WriteNumber(sec, "CACHEBUFFERS", s.opticalCacheBuffers) && ok;
+    ok = WriteKey(sec, "CACHETYPE", KeywordTable[KeywordIndexOr(s.opticalCacheType, eKwDefault)]) && ok;
+    ok = WriteFlag(sec, "PAUSE", s.opticalPause) && ok;
+    ok = WriteFlag(sec, "VERBOSE", s.opticalVerbose) && ok;
+    ok = WriteFlag(sec, "AUTOSCAN", s.opticalAutoScan) && ok;
+    ok = WriteNumber(sec, "NUMDEVICES", s.opticalNumDevices) && ok;
+    ok = WriteNumber(sec, "NUMEXCLUDE", s.opticalNumExclude) && ok;
+    for (int i = 0; i < s.opticalNumDevices && i < kOpticalSlots; ++i)
+        ok = WriteKey(sec, IndexedKey("DEVICE", i).c_str(),
+                      OpticalDeviceText(s.opticalDeviceId[i], s.opticalDeviceLun[i], s.opticalDeviceModel[i],
+                                        s.opticalDeviceHostAdapter[i], s.opticalDeviceN[i]).c_str()) && ok;
+    for (int i = 0; i < s.opticalNumExclude && i < kOpticalSlots; ++i)
+        ok = WriteKey(sec, IndexedKey("EXCLUDE", i).c_str(),
+                      ExcludeText(s.opticalExcludeId[i], s.opticalExcludeHostAdapter[i]).c_str()) && ok;
+    const char* adv = kAdvancedSection;
+    ok = WriteNumber(adv, "FLUSHCOUNTER", s.flushCounter) && ok;
+    ok = WriteNumber(adv, "FLUSHTIMER", s.flushTimer) && ok;
+    ok = WriteNumber(adv, "MOUNT", s.mount) && ok;
+    ok = WriteNumber(adv, "SCACHE", s.sCache) && ok;
+    ok = WriteNumber(adv, "SECTORSIZE", s.sectorSize) && ok;
+    ok = WriteNumber(adv, "DEVICESIZE", s.deviceSize) && ok;
+    ok = WriteNumber(adv, "TIMEOUT", s.timeOut) && ok;
+    ok = WriteFlag(adv, "BOOTWRITE", s.bootWrite) && ok;
+    ok = WriteKey(adv, "VERIFY", KeywordTable[KeywordIndexOr(s.verify, eKwWriteVerify)]) && ok;
+    return ok;
+}

@@ -1,0 +1,327 @@
+// The screens of the optical-drive driver: its options, its device list with the add,
+// exclude and remove screens, and the advanced tuning screen. Every save writes both
+// optical sections.
+#include <algorithm>
+
+#include "drvsetup/device_models.h"
+#include "drvsetup/driver_settings.h"
+#include "drvsetup/gantry.h"
+#include "drvsetup/ini_profile.h"
+#include "drvsetup/message_box.h"
+#include "drvsetup/screen_kit.h"
+#include "drvsetup/string_library.h"
+#include "platform/textui/kit.h"
+
+namespace {
+
+constexpr int kMaxHostAdapter = 3;
+constexpr int kExcludeListItems = 34;
+
+struct OpticalWorkingList {
+    uint8_t id[kOpticalSlots], lun[kOpticalSlots], hostAdapter[kOpticalSlots], model[kOpticalSlots], n[kOpticalSlots];
+    int count;
+};
+OpticalWorkingList working;
+
+void ShowListFull() {
+    std::string text = LibraryString(18);
+    std::string caption = LibraryString(82);
+    ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_EXPLODE);
+}
+
+void DrawOpticalDetail(textui::Dialog& d, int item) {
+    if (item < 1 || item > working.count) return;
+    size_t i = static_cast<size_t>(item - 1);
+    d.writeText(17, 4, LibraryString(112) + FormatNumber("%d", working.hostAdapter[i]), kTextAttr);
+    d.writeText(17, 28, LibraryString(110) + FormatNumber("%d", working.id[i]), kTextAttr);
+    d.writeText(17, 40, LibraryString(111) + FormatNumber("%d", working.lun[i]), kTextAttr);
+}
+
+textui::PickList& AddValueList(textui::Dialog& d, int row, int col, int width, int rows, const ValueItem* items,
+                               int count, size_t itemWidth) {
+    return d.addPickList(row, col, width, rows, count, [items, count, itemWidth](int n) {
+        return n >= 1 && n <= count ? PadText(items[n - 1].text, itemWidth) : std::string();
+    });
+}
+
+}  // namespace
+
+int RunOpticalOptions() {
+    DriverSettings& s = driverSettings;
+    auto d = NewScreen(10, 6, 70, 19);
+    if (!d->init()) return kEndProgram;
+    WriteTitleBar(*d, 86);
+    WriteLabel(*d, 117, 3, 8, kLabelAttr);
+    textui::PickList& cache = AddValueList(*d, 5, 2, 20, 6, kCacheTypes, kCacheTypeCount, kCacheTypeWidth);
+    int16_t held = s.opticalCacheType == eKwNormal ? static_cast<int16_t>(eKwEnhanced) : s.opticalCacheType;
+    cache.setCurrent(ValueItemOf(kCacheTypes, kCacheTypeCount, held, 1));
+    textui::EntryField& buffers = AddField(*d, 3, 54, 2, FormatNumber("%d", s.opticalCacheBuffers), 116, 3, 29);
+    bool useEms = s.opticalUseEms, pause = s.opticalPause, verbose = s.opticalVerbose, autoScan = s.opticalAutoScan;
+    textui::CheckCluster& flags = d->addCluster(6, 25, 36);
+    flags.add(LibraryString(90), useEms);
+    flags.add(LibraryString(93), pause);
+    flags.add(LibraryString(11), verbose);
+    flags.add(LibraryString(20), autoScan);
+    AddButton(*d, 102, 12, 18, 10, 200);
+    AddButton(*d, 103, 12, 32, 10, kCmdQuit, true);
+    for (;;) {
+        uint16_t cmd = d->process();
+        if (cmd == kCmdError) return DialogError(*d);
+        if (cmd == kCmdQuit) {
+            if (AskDiscard()) return kLeftScreen;
+            continue;
+        }
+        if (cmd != 200) continue;
+        long count = 0;
+        if (!FieldNumber(buffers, count)) {
+            textui::kit().errorBeep();
+            continue;
+        }
+        s.opticalUseEms = useEms;
+        s.opticalPause = pause;
+        s.opticalVerbose = verbose;
+        s.opticalAutoScan = autoScan;
+        s.opticalCacheBuffers = static_cast<int16_t>(count);
+        s.opticalCacheType = kCacheTypes[cache.current() - 1].value;
+        ReportSaveFailure(WriteOpticalSettings());
+        return kSavedScreen;
+    }
+}
+
+int RunOpticalDevices() {
+    DriverSettings& s = driverSettings;
+    auto d = NewScreen(17, 4, 63, 21);
+    if (!d->init()) return kEndProgram;
+    WriteTitleBar(*d, 87);
+    WriteLabel(*d, 118, 3, 14);
+    textui::PickList& list = d->addPickList(4, 4, 27, 10, s.opticalNumDevices, [&s](int n) {
+        if (n < 1 || n > s.opticalNumDevices) return std::string();
+        return PadText(OpticalModelName(s.opticalDeviceModel[n - 1]), kOpticalItemWidth);
+    });
+    AddButton(*d, 108, 5, 35, 10, 201);
+    AddButton(*d, 17, 7, 35, 10, 203);
+    AddButton(*d, 109, 10, 35, 10, 202);
+    AddButton(*d, 102, 13, 35, 10, 200);
+    AddButton(*d, 103, 15, 35, 10, kCmdQuit, true);
+    for (;;) {
+        uint16_t cmd = d->process();
+        int r = 0;
+        switch (cmd) {
+        case kCmdError: return DialogError(*d);
+        case 201:
+            if (s.opticalNumDevices >= kOpticalSlots) {
+                ShowListFull();
+                break;
+            }
+            r = AddOpticalDevice();
+            list.setItemCount(s.opticalNumDevices);
+            break;
+        case 203:
+            if (s.opticalNumExclude >= kOpticalSlots) {
+                ShowListFull();
+                break;
+            }
+            r = ExcludeOpticalDevice();
+            break;
+        case 202:
+            if (s.opticalNumDevices == 0) break;
+            r = RemoveOpticalDevice();
+            list.setItemCount(s.opticalNumDevices);
+            break;
+        case 200:
+            ReportSaveFailure(WriteOpticalSettings());
+            return kLeftScreen;
+        case kCmdQuit:
+            if (!AskDiscard()) break;
+            ReadOpticalDeviceList();
+            return kLeftScreen;
+        default: break;
+        }
+        if (r == kEndProgram) return kEndProgram;
+    }
+}
+
+int AddOpticalDevice() {
+    DriverSettings& s = driverSettings;
+    auto d = NewScreen(15, 2, 65, 23);
+    if (!d->init()) return kEndProgram;
+    WriteTitleBar(*d, 120);
+    WriteLabel(*d, 119, 5, 13);
+    textui::PickList& models = d->addPickList(6, 12, static_cast<int>(kOpticalItemWidth), 7, kOpticalModelCount, [](int n) {
+        return n >= 1 && n <= kOpticalModelCount ? PadText(kOpticalModels[n - 1].name, kOpticalItemWidth)
+                                                 : std::string();
+    });
+    textui::EntryField& ha = AddField(*d, 17, 24, 1, "0", 112, 17, 4);
+    textui::EntryField& id = AddField(*d, 17, 36, 1, "0", 110, 17, 28);
+    textui::EntryField& lun = AddField(*d, 17, 48, 1, "0", 111, 17, 40);
+    textui::EntryField& nField = AddField(*d, 19, 48, 1, "1", 121, 19, 5);
+    AddButton(*d, 46, 21, 13, 10, 200);
+    AddButton(*d, 77, 21, 29, 10, kCmdQuit, true);
+    for (;;) {
+        uint16_t cmd = d->process();
+        if (cmd == kCmdError) return DialogError(*d);
+        if (cmd == kCmdQuit) return kLeftScreen;
+        if (cmd != 200) continue;
+        long h = 0, i = 0, l = 0, n = 0;
+        if (!FieldNumber(ha, h) || !FieldNumber(id, i) || !FieldNumber(lun, l) || !FieldNumber(nField, n) || i > 7 ||
+            l > 7 || h > kMaxHostAdapter || s.opticalNumDevices >= kOpticalSlots) {
+            textui::kit().errorBeep();
+            continue;
+        }
+        int slot = s.opticalNumDevices;
+        s.opticalDeviceId[slot] = static_cast<uint8_t>(i);
+        s.opticalDeviceLun[slot] = static_cast<uint8_t>(l);
+        s.opticalDeviceHostAdapter[slot] = static_cast<uint8_t>(h);
+        s.opticalDeviceN[slot] = static_cast<uint8_t>(n);
+        s.opticalDeviceModel[slot] = kOpticalModels[models.current() - 1].code;
+        ++s.opticalNumDevices;
+        return kLeftScreen;
+    }
+}
+
+int ExcludeOpticalDevice() {
+    DriverSettings& s = driverSettings;
+    auto d = NewScreen(15, 2, 65, 23);
+    if (!d->init()) return kEndProgram;
+    WriteTitleBar(*d, 27);
+    WriteLabel(*d, 34, 5, 15);
+    d->addPickList(6, 15, 21, 7, kExcludeListItems, [&s](int n) {
+        if (n < 1 || n > s.opticalNumExclude) return std::string();
+        return ExcludedText(s.opticalExcludeHostAdapter[n - 1], s.opticalExcludeId[n - 1]);
+    });
+    textui::EntryField& ha = AddField(*d, 17, 24, 1, "0", 112, 17, 4);
+    textui::EntryField& id = AddField(*d, 17, 36, 1, "0", 110, 17, 28);
+    AddButton(*d, 17, 21, 13, 10, 200);
+    AddButton(*d, 77, 21, 29, 10, kCmdQuit, true);
+    for (;;) {
+        uint16_t cmd = d->process();
+        if (cmd == kCmdError) return DialogError(*d);
+        if (cmd == kCmdQuit) return kLeftScreen;
+        if (cmd != 200) continue;
+        long h = 0, i = 0;
+        if (!FieldNumber(ha, h) || !FieldNumber(id, i) || i > 7 || h > kMaxHostAdapter ||
+            s.opticalNumExclude >= kOpticalSlots) {
+            textui::kit().errorBeep();
+            continue;
+        }
+        s.opticalExcludeId[s.opticalNumExclude] = static_cast<uint8_t>(i);
+        s.opticalExcludeHostAdapter[s.opticalNumExclude] = static_cast<uint8_t>(h);
+        ++s.opticalNumExclude;
+        return kLeftScreen;
+    }
+}
+
+int RemoveOpticalDevice() {
+    DriverSettings& s = driverSettings;
+    working.count = s.opticalNumDevices;
+    for (int i = 0; i < working.count; ++i) {
+        working.id[i] = s.opticalDeviceId[i];
+        working.lun[i] = s.opticalDeviceLun[i];
+        working.hostAdapter[i] = s.opticalDeviceHostAdapter[i];
+        working.model[i] = s.opticalDeviceModel[i];
+        working.n[i] = s.opticalDeviceN[i];
+    }
+    auto d = NewScreen(15, 4, 65, 23);
+    if (!d->init()) return kEndProgram;
+    WriteTitleBar(*d, 24);
+    WriteLabel(*d, 118, 5, 13);
+    textui::PickList& list = d->addPickList(6, 5, 29, 8, working.count, [](int n) {
+        if (n < 1 || n > working.count) return std::string();
+        return PadText(OpticalModelName(working.model[n - 1]), kOpticalItemWidth);
+    });
+    textui::Dialog& dialog = *d;
+    list.setCursorMoved([&dialog](int item) { DrawOpticalDetail(dialog, item); });
+    AddButton(*d, 109, 7, 40, 10, 202);
+    AddButton(*d, 102, 10, 40, 10, 200);
+    AddButton(*d, 103, 12, 40, 10, kCmdQuit, true);
+    DrawOpticalDetail(*d, 1);
+    for (;;) {
+        uint16_t cmd = d->process();
+        if (cmd == kCmdError) return DialogError(*d);
+        if (cmd == kCmdQuit) return kLeftScreen;
+        if (cmd == 202 && working.count > 0) {
+            int at = list.current() - 1;
+            for (int i = at; i + 1 < working.count; ++i) {
+                working.id[i] = working.id[i + 1];
+                working.lun[i] = working.lun[i + 1];
+                working.hostAdapter[i] = working.hostAdapter[i + 1];
+                working.model[i] = working.model[i + 1];
+                working.n[i] = working.n[i + 1];
+            }
+            --working.count;
+            list.setItemCount(working.count);
+            DrawOpticalDetail(*d, list.current());
+        }
+        if (cmd != 200) continue;
+        int oldCount = s.opticalNumDevices;
+        for (int i = 0; i < working.count; ++i) {
+            s.opticalDeviceId[i] = working.id[i];
+            s.opticalDeviceLun[i] = working.lun[i];
+            s.opticalDeviceHostAdapter[i] = working.hostAdapter[i];
+            s.opticalDeviceModel[i] = working.model[i];
+            s.opticalDeviceN[i] = working.n[i];
+        }
+        bool ok = true;
+        for (int i = 0; i < oldCount; ++i)
+            ok = WriteIniString(kOpticalSection, ("DEVICE" + std::to_string(i)).c_str(), nullptr,
+                                settingsFilePath.c_str()) == 1 && ok;
+        s.opticalNumDevices = static_cast<uint16_t>(working.count);
+        ok = WriteOpticalSettings() && ok;
+        ReportSaveFailure(ok);
+        return kSavedScreen;
+    }
+}
+
+int RunOpticalAdvanced() {
+    DriverSettings& s = driverSettings;
+    auto d = NewScreen(15, 2, 65, 23);
+    if (!d->init()) return kEndProgram;
+    WriteTitleBar(*d, 122);
+    textui::EntryField& flushCounter = AddField(*d, 3, 20, 3, FormatNumber("%d", s.flushCounter), 124, 3, 6);
+    textui::EntryField& mount = AddField(*d, 3, 46, 1, FormatNumber("%d", s.mount), 123, 3, 25);
+    textui::EntryField& flushTimer = AddField(*d, 5, 20, 1, FormatNumber("%d", s.flushTimer), 125, 5, 6);
+    textui::EntryField& sCache = AddField(*d, 5, 46, 1, FormatNumber("%d", s.sCache), 126, 5, 25);
+    textui::EntryField& timeOut = AddField(*d, 7, 46, 2, FormatNumber("%d", s.timeOut), 128, 7, 37);
+    textui::PickList& sector = d->addPickList(6, 28, 5, 1, kSectorSizeCount, [](int n) {
+        return n >= 1 && n <= kSectorSizeCount ? PadText(FormatNumber("%d", n * 512), kSectorSizeWidth) : std::string();
+    });
+    sector.setScrollBar(false);
+    sector.setCurrent(std::clamp(s.sectorSize / 512, 1, kSectorSizeCount));
+    WriteLabel(*d, 127, 7, 6);
+    textui::PickList& size = AddValueList(*d, 9, 20, 22, 3, kDeviceSizes, kDeviceSizeCount, kDeviceSizeWidth);
+    size.setCurrent(ValueItemOf(kDeviceSizes, kDeviceSizeCount, s.deviceSize, 1));
+    WriteLabel(*d, 129, 11, 6);
+    textui::PickList& verify = AddValueList(*d, 14, 20, 22, 3, kVerifyModes, kVerifyCount, kVerifyWidth);
+    verify.setCurrent(ValueItemOf(kVerifyModes, kVerifyCount, s.verify, 1));
+    WriteLabel(*d, 21, 16, 6);
+    bool bootWrite = s.bootWrite;
+    d->addCluster(19, 12, 35).add(LibraryString(19), bootWrite);
+    AddButton(*d, 102, 21, 13, 10, 200);
+    AddButton(*d, 103, 21, 29, 10, kCmdQuit, true);
+    for (;;) {
+        uint16_t cmd = d->process();
+        if (cmd == kCmdError) return DialogError(*d);
+        if (cmd == kCmdQuit) {
+            if (AskDiscard()) return kLeftScreen;
+            continue;
+        }
+        if (cmd != 200) continue;
+        long fc = 0, mo = 0, ft = 0, sc = 0, to = 0;
+        if (!FieldNumber(flushCounter, fc) || !FieldNumber(mount, mo) || !FieldNumber(flushTimer, ft) ||
+            !FieldNumber(sCache, sc) || !FieldNumber(timeOut, to)) {
+            textui::kit().errorBeep();
+            continue;
+        }
+        s.bootWrite = bootWrite;
+        s.flushCounter = static_cast<int16_t>(fc);
+        s.mount = static_cast<int16_t>(mo);
+        s.flushTimer = static_cast<int16_t>(ft);
+        s.sCache = static_cast<int16_t>(sc);
+        s.timeOut = static_cast<int16_t>(to);
+        s.sectorSize = static_cast<int16_t>(sector.current() * 512);
+        s.deviceSize = kDeviceSizes[size.current() - 1].value;
+        s.verify = kVerifyModes[verify.current() - 1].value;
+        ReportSaveFailure(WriteOpticalSettings());
+        return kLeftScreen;
+    }
+}
