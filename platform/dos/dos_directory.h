@@ -27,6 +27,13 @@ struct DirEntry {
 // False when the host directory cannot be read (errno is left set).
 bool listDirectory(const Drive& drive, const std::string& hostDir, std::vector<DirEntry>& out);
 
+// The one entry whose DOS name is `shortName` (upper-case); false when there is none.
+bool lookupEntry(const Drive& drive, const std::string& hostDir, const std::string& shortName, DirEntry& out);
+
+// The names of a directory are cached while its modification time stays; the layer's
+// own changes drop the cache at once, so even changes within one clock tick show.
+void directoryChanged(const std::string& hostDir);
+
 // The entry whose DOS name is `shortName` (already upper-case), or null.
 const DirEntry* findEntry(const std::vector<DirEntry>& entries, const std::string& shortName);
 

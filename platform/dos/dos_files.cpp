@@ -120,8 +120,10 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const std::string hostName = r.exists ? r.entry.hostName : r.leaf;
-    if (!r.exists)
+    if (!r.exists) {
+        directoryChanged(r.parentHost);
         forgetAttributes(r.drive->attributes, r.parentHost, hostName);
+    }
     if ((oflag & oTrunc) && ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return fromHost();
@@ -221,6 +223,7 @@ int close(int handle)
     OpenFile* f = openFile(handle);
     if (f == nullptr)
         return fail(eBadF);
+    const int callerErrno = errno;   // a good close leaves the caller's error alone
     if (f->stampSet)
         applyStamp(f->fd, f->date, f->time);
     if (f->written) {
@@ -232,7 +235,10 @@ int close(int handle)
     }
     const int rc = ::close(f->fd);
     table().erase(handle);
-    return rc == 0 ? 0 : fromHost();
+    if (rc != 0)
+        return fromHost();
+    errno = callerErrno;
+    return 0;
 }
 
 int64_t filelength(int handle)
@@ -314,6 +320,7 @@ int remove(const std::string& path)
         return fail(eAcces);
     if (::unlink(r.hostPath.c_str()) != 0)
         return fromHost();
+    directoryChanged(r.parentHost);
     forgetAttributes(r.drive->attributes, r.parentHost, r.entry.hostName);
     return 0;
 }
@@ -335,6 +342,8 @@ int rename(const std::string& from, const std::string& to)
     const auto kept = keptAttributes(a.drive->attributes, a.parentHost, a.entry.hostName);
     if (::rename(a.hostPath.c_str(), b.hostPath.c_str()) != 0)
         return fromHost();
+    directoryChanged(a.parentHost);
+    directoryChanged(b.parentHost);
     if (a.drive->attributes == AttributeStore::sideFile) {
         forgetAttributes(a.drive->attributes, a.parentHost, a.entry.hostName);
         if (kept)
@@ -352,6 +361,7 @@ int mkdir(const std::string& path)
         return fail(eAcces);
     if (::mkdir(r.hostPath.c_str(), 0755) != 0)
         return fromHost();
+    directoryChanged(r.parentHost);
     forgetAttributes(r.drive->attributes, r.parentHost, r.leaf);
     return 0;
 }
@@ -373,6 +383,8 @@ int rmdir(const std::string& path)
         ::unlink((r.hostPath + "/" + kSideFileName).c_str());
     if (::rmdir(r.hostPath.c_str()) != 0)
         return fromHost();
+    directoryChanged(r.parentHost);
+    directoryChanged(r.hostPath);
     forgetAttributes(r.drive->attributes, r.parentHost, r.entry.hostName);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_paths.h"
 
+#include <sys/stat.h>
+
 #include "platform/dos/dos_errno.h"
 #include "platform/dos/dos_names.h"
 
@@ -91,15 +93,12 @@ int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
     if (!out.drive->mediaPresent)
         return eAcces;
     std::string host = out.drive->hostDir;
-    std::vector<DirEntry> entries;
     const size_t n = out.path.components.size();
+    DirEntry e;
     for (size_t i = 0; i + 1 < n; ++i) {
-        if (!listDirectory(*out.drive, host, entries))
+        if (!lookupEntry(*out.drive, host, out.path.components[i], e) || !e.isDirectory() || e.special)
             return eNoEnt;
-        const DirEntry* e = findEntry(entries, out.path.components[i]);
-        if (e == nullptr || !e->isDirectory() || e->special)
-            return eNoEnt;
-        host += "/" + e->hostName;
+        host += "/" + e.hostName;
     }
     out.parentHost = host;
     if (n == 0) {
@@ -109,13 +108,13 @@ int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
         return 0;
     }
     out.leaf = out.path.components.back();
-    if (!listDirectory(*out.drive, host, entries))
-        return eNoEnt;
-    if (const DirEntry* e = findEntry(entries, out.leaf)) {
+    if (lookupEntry(*out.drive, host, out.leaf, out.entry)) {
         out.exists = true;
-        out.entry = *e;
-        out.hostPath = host + "/" + e->hostName;
+        out.hostPath = host + "/" + out.entry.hostName;
     } else {
+        struct stat st {};
+        if (stat(host.c_str(), &st) != 0)
+            return eNoEnt;
         out.hostPath = host + "/" + out.leaf;
     }
     return 0;
