@@ -52,7 +52,8 @@ public:
         if (dataLength)
             putDword(s + 15, pc_.allocate(dataLength));
         s[23] = static_cast<uint8_t>(cdb.size());
-        std::memcpy(s + 64, cdb.data(), cdb.size());
+        if (!cdb.empty())
+            std::memcpy(s + 64, cdb.data(), cdb.size());
         putDword(s + 64 + cdb.size() + senseLength, kOwnerMarker);
         return a;
     }
