@@ -184,10 +184,14 @@ const char* baseName(const std::string& name) {
     return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
-// A stored name of `length` bytes into the file record data; false when it cannot be a name.
-bool takeName(const uint8_t* record, size_t offset, uint16_t length, FileRecordData& file) {
-    if (length > kNameMax || std::memchr(record + offset, 0, length) != nullptr) return false;
+// A stored name of `length` bytes into the file record data; false when it cannot be one: too
+// long, holding a zero, or, where only a name without its path belongs, holding a backslash.
+bool takeName(const uint8_t* record, size_t offset, uint16_t length, bool withPath,
+              FileRecordData& file) {
+    if (length > kNameMax) return false;
     const std::string name(reinterpret_cast<const char*>(record + offset), length);
+    if (name.find('\0') != std::string::npos) return false;
+    if (!withPath && name.find('\\') != std::string::npos) return false;
     return file.setName(name.c_str());
 }
 
@@ -399,7 +403,8 @@ EngineErrorCode TapeRecordFormat::readDirectoryRecord(const uint8_t* record, std
 EngineErrorCode TapeRecordFormat::readFileRecord(const uint8_t* record, FileRecordData& file) {
     if (typeOf(record) != eFileRecord) return eInvalidFileBlock;
     file = FileRecordData();
-    if (!takeName(record, kFileNameOffset, getWordAt(record, kFileNameLengthOffset), file))
+    if (!takeName(record, kFileNameOffset, getWordAt(record, kFileNameLengthOffset), false,
+                  file))
         return eInvalidFileBlock;
     file.setAttribute(dosAttributes(getWordAt(record, kFileAttributeOffset)));
     file.setSize(getDwordAt(record, kFileSizeOffset));
@@ -413,7 +418,8 @@ EngineErrorCode TapeRecordFormat::readFileEndRecord(const uint8_t* record, FileR
                                                     uint32_t& bytesCopied) {
     if (typeOf(record) != eFileEndRecord) return eInvalidFileBlock;
     file = FileRecordData();
-    if (!takeName(record, kFileEndNameOffset, getWordAt(record, kFileEndNameLengthOffset), file))
+    if (!takeName(record, kFileEndNameOffset, getWordAt(record, kFileEndNameLengthOffset),
+                  false, file))
         return eInvalidFileBlock;
     file.setAttribute(dosAttributes(getWordAt(record, kFileEndAttributeOffset)));
     file.setSize(getDwordAt(record, kFileEndSizeOffset));
@@ -451,7 +457,7 @@ EngineErrorCode TapeRecordFormat::readContinuationRecord(const uint8_t* record,
     if (type != eVolumeEndRecord && type != eVolumeStartRecord) return eInvalidTape;
     file = FileRecordData();
     const size_t length = textLengthAt(record, kContinuationNameOffset, kContinuationNameSize);
-    if (!takeName(record, kContinuationNameOffset, static_cast<uint16_t>(length), file))
+    if (!takeName(record, kContinuationNameOffset, static_cast<uint16_t>(length), true, file))
         return eInvalidTape;
     position = getDwordAt(record, kContinuationPositionOffset);
     const TapeDate date = TapeDate::at(record, kContinuationDateOffset);

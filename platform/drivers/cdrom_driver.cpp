@@ -115,7 +115,7 @@ void CdromDeviceDriver::record(uint8_t error)
     lastErrorStatus_ = error;
     lastSenseKey_ = key;
     lastSenseCode_ = error == cd_error::kInvalidDiskChange ? 0x28 : error == cd_error::kNotReady ? 0x3A : 0;
-    lastDosStatus_ = static_cast<uint16_t>(kCdStatusError | kCdStatusDone | error);
+    lastDosStatus_ = static_cast<uint16_t>(kCdStatusError | error);
 }
 
 bool CdromDeviceDriver::execute(uint32_t requestAddress)
@@ -178,11 +178,10 @@ bool CdromDeviceDriver::execute(uint32_t requestAddress)
         }
     }
     record(error);
-    uint16_t status = kCdStatusDone;
+    // Done, or error with its code; busy whenever audio is playing.
+    uint16_t status = error != 0 ? static_cast<uint16_t>(kCdStatusError | error) : kCdStatusDone;
     if (unit_->audioState() == scsibus::AudioState::Playing)
         status |= kCdStatusBusy;
-    if (error != 0)
-        status |= kCdStatusError | error;
     dos::putLeWord(bytes + 3, status);
     return true;
 }

@@ -49,7 +49,8 @@ class CdromDeviceDriver {
 public:
     CdromDeviceDriver(std::shared_ptr<scsibus::CdromUnit> unit, const CdromDriverIdentity& identity);
 
-    // Serves the request at the real-mode address and writes its whole status word. False
+    // Serves the request at the real-mode address and writes its whole status word: 0100h
+    // done, or 8000h with the error code, plus 0200h while audio plays. False
     // when the request header is not in conventional memory (then nothing is written).
     bool execute(uint32_t requestAddress);
 

@@ -11,16 +11,9 @@
 
 #include "platform/dos/interrupts.h"
 #include "platform/drivers/cdrom_driver.h"
+#include "platform/drivers/cdx_protocol.h"
 
 namespace drivers {
-
-namespace cdx_function {
-constexpr uint16_t kFamilyCheck = 0x15E0;   // AX = version (major high), BX = 5443h ("TC")
-constexpr uint16_t kMemoryUsage = 0x15E1;   // ES:BX <- 6-byte memory record
-constexpr uint16_t kCacheInfo = 0x15E2;     // CX = cache 0..2, ES:BX <- 9-byte cache record
-constexpr uint16_t kFileInfo = 0x15E3;      // ES:BX <- 14-byte file record
-constexpr uint16_t kFamilySignature = 0x5443;
-}  // namespace cdx_function
 
 // DOS error codes the extensions return in AX with carry set.
 namespace cdx_error {

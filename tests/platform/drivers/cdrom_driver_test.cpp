@@ -48,7 +48,7 @@ TEST(CdromDriver, AnswersTheStandardInputCodes)
     drive.ioctl(kInput, track);
     EXPECT_EQ(dos::leDword(track.data() + 2), 0x00000628u);   // HSG 340 = 00:06:40
     track[1] = 9;
-    EXPECT_EQ(drive.ioctl(kInput, track), kCdStatusDone | kCdStatusError | drivers::cd_error::kSectorNotFound);
+    EXPECT_EQ(drive.ioctl(kInput, track), kCdStatusError | drivers::cd_error::kSectorNotFound);
 
     auto volume = controlBlock(8, 5);
     drive.ioctl(kInput, volume);
@@ -65,9 +65,9 @@ TEST(CdromDriver, AnswersTheStandardInputCodes)
               (std::vector<uint8_t>{0x01, 0x23, 0x45, 0x67, 0x89, 0x01, 0x20}));
 
     auto unknown = controlBlock(13, 4);
-    EXPECT_EQ(drive.ioctl(kInput, unknown), kCdStatusDone | kCdStatusError | drivers::cd_error::kUnknownCommand);
+    EXPECT_EQ(drive.ioctl(kInput, unknown), kCdStatusError | drivers::cd_error::kUnknownCommand);
     auto tooShort = controlBlock(15, 4);
-    EXPECT_EQ(drive.ioctl(kInput, tooShort), kCdStatusDone | kCdStatusError | drivers::cd_error::kGeneralFailure);
+    EXPECT_EQ(drive.ioctl(kInput, tooShort), kCdStatusError | drivers::cd_error::kGeneralFailure);
 }
 
 TEST(CdromDriver, TwoSecondsOfPlayMoveTheHead150SectorsAndTheQChannelFollows)
@@ -112,7 +112,7 @@ TEST(CdromDriver, StopPausesThenStopsAndResumeContinues)
     EXPECT_EQ(drive.headLocation(), kTrack2 + 150);
     dos::clock().advance(5000);
     EXPECT_EQ(drive.headLocation(), kTrack2 + 300);   // played out
-    EXPECT_EQ(drive.audio(136), kCdStatusDone | kCdStatusError | drivers::cd_error::kGeneralFailure);
+    EXPECT_EQ(drive.audio(136), kCdStatusError | drivers::cd_error::kGeneralFailure);
 
     drive.play(kTrack2, 300);
     drive.audio(133);
@@ -126,7 +126,7 @@ TEST(CdromDriver, RequestsAreReadByOffsetWhateverTheirLength)
     EXPECT_EQ(drive.play(kTrack2, 75, 24), kCdStatusDone | kCdStatusBusy);   // the library's length
     EXPECT_EQ(drive.play(kTrack2, 75, 22), kCdStatusDone | kCdStatusBusy);   // the player's
     // A failed request still tells that the earlier play goes on.
-    const uint16_t failed = kCdStatusDone | kCdStatusBusy | kCdStatusError;
+    const uint16_t failed = kCdStatusBusy | kCdStatusError;
     EXPECT_EQ(drive.play(kTrack2, 75, 13), failed | drivers::cd_error::kGeneralFailure);
     EXPECT_EQ(drive.play(kTrack3, 1000), failed | drivers::cd_error::kSectorNotFound);
     std::vector<uint8_t> unknown(13, 0);
@@ -142,7 +142,7 @@ TEST(CdromDriver, DiscChangeFailsDoorRequestsUntilTheDiscIsReadOrSetNewMediaArri
     ASSERT_TRUE(drive.unit().eject());
     ASSERT_TRUE(drive.unit().insert(drive.makeDisc("second", CdromTestDrive::standardDisc()), error)) << error;
 
-    const uint16_t invalidChange = kCdStatusDone | kCdStatusError | drivers::cd_error::kInvalidDiskChange;
+    const uint16_t invalidChange = kCdStatusError | drivers::cd_error::kInvalidDiskChange;
     auto lock = controlBlock(1, 2);
     lock[1] = 1;
     EXPECT_EQ(drive.ioctl(kOutput, lock), invalidChange);
@@ -160,7 +160,7 @@ TEST(CdromDriver, DiscChangeFailsDoorRequestsUntilTheDiscIsReadOrSetNewMediaArri
     EXPECT_EQ(drive.ioctl(kOutput, lock), kCdStatusDone);
     EXPECT_TRUE(drive.unit().locked());
     auto eject = controlBlock(0, 1);
-    EXPECT_EQ(drive.ioctl(kOutput, eject), kCdStatusDone | kCdStatusError | drivers::cd_error::kGeneralFailure);
+    EXPECT_EQ(drive.ioctl(kOutput, eject), kCdStatusError | drivers::cd_error::kGeneralFailure);
     lock[1] = 0;
     drive.ioctl(kOutput, lock);
     EXPECT_EQ(drive.ioctl(kOutput, eject), kCdStatusDone);
@@ -169,7 +169,7 @@ TEST(CdromDriver, DiscChangeFailsDoorRequestsUntilTheDiscIsReadOrSetNewMediaArri
     drive.ioctl(kInput, device);
     EXPECT_EQ(dos::leDword(device.data() + 1) & 0x0803u, 0x0803u);   // open, unlocked, no disc
     auto q = controlBlock(12, 11);
-    EXPECT_EQ(drive.ioctl(kInput, q), kCdStatusDone | kCdStatusError | drivers::cd_error::kNotReady);
+    EXPECT_EQ(drive.ioctl(kInput, q), kCdStatusError | drivers::cd_error::kNotReady);
 
     ASSERT_TRUE(drive.unit().insert(drive.makeDisc("third", CdromTestDrive::standardDisc()), error)) << error;
     EXPECT_EQ(drive.ioctl(kOutput, lock), invalidChange);
@@ -201,7 +201,7 @@ TEST(CdromDriver, ReadLongDeliversCookedAndRawSectors)
 
     bytes[24] = 0;
     dos::putLeDword(bytes.data() + 20, kTrack2);
-    EXPECT_EQ(cd_test::status(drive.request(bytes)), kCdStatusDone | kCdStatusError | drivers::cd_error::kReadFault);
+    EXPECT_EQ(cd_test::status(drive.request(bytes)), kCdStatusError | drivers::cd_error::kReadFault);
 }
 
 TEST(CdromDriver, ExtensionCodesReportTheDriverAndItsCounters)
@@ -216,7 +216,7 @@ TEST(CdromDriver, ExtensionCodesReportTheDriverAndItsCounters)
     EXPECT_EQ(drive.ioctl(kInput, caps), kCdStatusDone);
     EXPECT_EQ(dos::leWord(caps.data() + 7), drivers::kCdDriveCapabilities);   // one byte later: old layout
     auto shortCaps = controlBlock(66, 6 + 2);
-    EXPECT_EQ(drive.ioctl(kInput, shortCaps), kCdStatusDone | kCdStatusError | drivers::cd_error::kGeneralFailure);
+    EXPECT_EQ(drive.ioctl(kInput, shortCaps), kCdStatusError | drivers::cd_error::kGeneralFailure);
 
     auto unknown = controlBlock(13, 4);
     drive.ioctl(kInput, unknown);
@@ -259,8 +259,8 @@ TEST(CdromDriver, InjectedFailuresComeBeforeTheRequestIsLookedAt)
     CdromTestDrive drive;
     drive.driver().failNext(2, 2);
     auto device = controlBlock(6, 5);
-    EXPECT_EQ(drive.ioctl(kInput, device), kCdStatusDone | kCdStatusError | 2);
-    EXPECT_EQ(drive.ioctl(kInput, device), kCdStatusDone | kCdStatusError | 2);
+    EXPECT_EQ(drive.ioctl(kInput, device), kCdStatusError | 2);
+    EXPECT_EQ(drive.ioctl(kInput, device), kCdStatusError | 2);
     EXPECT_EQ(drive.ioctl(kInput, device), kCdStatusDone);
 }
 

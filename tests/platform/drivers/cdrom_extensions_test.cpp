@@ -126,7 +126,7 @@ TEST(CdromExtensions, AbsoluteReadsFeedTheDataCacheAndFileStatistics)
     dos::Registers family;
     family.ax = 0x15E0;
     family = drive.call(family);
-    EXPECT_EQ(family.bx, drivers::cdx_function::kFamilySignature);
+    EXPECT_EQ(family.bx, cdx_function::kFamilySignature);
     EXPECT_EQ(family.ax, 0x010A);
 
     Buffer badCache(9);
