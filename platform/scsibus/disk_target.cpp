@@ -34,14 +34,16 @@ DiskTarget::DiskTarget(const pc::TargetProfile& profile) : Target(profile), bloc
     handle(opcode::kWrite6, &DiskTarget::write6);
     handle(opcode::kWrite10, &DiskTarget::write10);
     handle(opcode::kReadCapacity, &DiskTarget::readCapacity);
+    addScsi2Commands();
 }
 
 bool DiskTarget::ready(Sense& why) const
 {
-    if (image_.isOpen())
-        return true;
-    why = kMediumNotPresent;
-    return false;
+    if (!image_.isOpen()) {
+        why = kMediumNotPresent;
+        return false;
+    }
+    return spinning(why);
 }
 
 bool DiskTarget::inRange(Request& request, uint32_t block, uint32_t count) const

@@ -2,6 +2,7 @@
 // A direct-access disk whose blocks are a raw image file, block 0 at offset 0.
 #include <cstdint>
 
+#include "platform/scsibus/disk_unit_state.h"
 #include "platform/scsibus/image_file.h"
 #include "platform/scsibus/target.h"
 
@@ -10,8 +11,6 @@ namespace scsibus {
 class DiskTarget : public Target {
 public:
     explicit DiskTarget(const pc::TargetProfile& profile);
-
-    uint64_t blockCount() const { return blocks_; }
 
 private:
     bool ready(Sense& why) const override;
@@ -26,9 +25,36 @@ private:
     void write(Request& request, uint32_t block, uint32_t count);
     bool inRange(Request& request, uint32_t block, uint32_t count) const;
 
+    // The further SCSI-2 direct-access commands (disk_commands.cpp).
+    void addScsi2Commands();
+    bool spinning(Sense& why) const;
+    void read12(Request& request);
+    void write12(Request& request);
+    void seek6(Request& request);
+    void seek10(Request& request);
+    void verify10(Request& request);
+    void writeAndVerify10(Request& request);
+    void modeSense6(Request& request);
+    void modeSense10(Request& request);
+    void modeSense(Request& request, bool tenByte, uint32_t allocation);
+    void modeSelect6(Request& request);
+    void modeSelect10(Request& request);
+    void modeSelect(Request& request, bool tenByte, uint32_t length);
+    void startStopUnit(Request& request);
+    void preventAllowRemoval(Request& request);
+    void sendDiagnostic(Request& request);
+    void receiveDiagnostic(Request& request);
+    void readBuffer(Request& request);
+    void writeBuffer(Request& request);
+    bool bufferRangeValid(Request& request, uint8_t mode, uint32_t offset);
+    void reserveOrRelease(Request& request);
+    void logSense(Request& request);
+    void logSelect(Request& request);
+
     ImageFile image_;
     uint32_t blockSize_;
     uint64_t blocks_ = 0;
+    DiskUnitState state_;
 };
 
 }  // namespace scsibus

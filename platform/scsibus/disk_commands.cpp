@@ -1,0 +1,451 @@
+// The direct-access commands of SCSI-2 that a disk answers beyond reading, writing and its
+// capacity: the 12-byte transfers, SEEK, VERIFY, the mode pages, START STOP UNIT, medium
+// removal, diagnostics, the data buffer, reservations and the log pages. The PC has one
+// initiator, so reservations never conflict.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/scsibus/disk_target.h"
+
+namespace scsibus {
+
+namespace opcode {
+constexpr uint8_t kSeek6 = 0x0B;
+constexpr uint8_t kModeSelect6 = 0x15;
+constexpr uint8_t kReserve = 0x16;
+constexpr uint8_t kRelease = 0x17;
+constexpr uint8_t kModeSense6 = 0x1A;
+constexpr uint8_t kStartStopUnit = 0x1B;
+constexpr uint8_t kReceiveDiagnostic = 0x1C;
+constexpr uint8_t kSendDiagnostic = 0x1D;
+constexpr uint8_t kPreventAllowRemoval = 0x1E;
+constexpr uint8_t kSeek10 = 0x2B;
+constexpr uint8_t kWriteAndVerify10 = 0x2E;
+constexpr uint8_t kVerify10 = 0x2F;
+constexpr uint8_t kWriteBuffer = 0x3B;
+constexpr uint8_t kReadBuffer = 0x3C;
+constexpr uint8_t kLogSelect = 0x4C;
+constexpr uint8_t kLogSense = 0x4D;
+constexpr uint8_t kModeSelect10 = 0x55;
+constexpr uint8_t kModeSense10 = 0x5A;
+constexpr uint8_t kRead12 = 0xA8;
+constexpr uint8_t kWrite12 = 0xAA;
+}  // namespace opcode
+
+namespace {
+
+constexpr uint8_t kMiscompareKey = 0xE;
+constexpr Sense kParameterListLengthError{sense_key::kIllegalRequest, 0x1A, 0x00};
+constexpr Sense kInvalidFieldInParameterList{sense_key::kIllegalRequest, 0x26, 0x00};
+constexpr Sense kRemovalPrevented{sense_key::kIllegalRequest, 0x53, 0x02};
+constexpr Sense kInitializingCommandRequired{sense_key::kNotReady, 0x04, 0x02};
+constexpr Sense kMiscompare{kMiscompareKey, 0x1D, 0x00};
+
+constexpr uint8_t kAllPages = 0x3F;
+constexpr uint8_t kPageSavable = 0x80;
+
+// Page code, then the values a disk starts with and the mask of what MODE SELECT may change.
+struct ModePageTable {
+    uint8_t code;
+    ModePage defaults;
+    ModePage changeable;
+};
+
+constexpr std::array<ModePageTable, kDiskModePageCount> kModePages = {{
+    // Read-write error recovery: read retry count (byte 3) and write retry count (byte 8).
+    {0x01, {0x01, 0x0A, 0x00, 0x01, 0, 0, 0, 0, 0x01, 0, 0, 0}, {0x01, 0x0A, 0x00, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0}},
+    // Caching: write cache enable (bit 2) and read cache disable (bit 0) of byte 2.
+    {0x08, {0x08, 0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x08, 0x0A, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+}};
+
+// Log pages: the list of supported pages, and the write and read error counters, whose seven
+// counters (SCSI-2 parameter codes 0-6) stay 0 on a disk that never fails.
+constexpr uint8_t kSupportedLogPages = 0x00;
+constexpr uint8_t kWriteErrorCounters = 0x02;
+constexpr uint8_t kReadErrorCounters = 0x03;
+constexpr uint16_t kErrorCounterParameters = 7;
+
+int modePageIndex(uint8_t code)
+{
+    for (size_t i = 0; i < kModePages.size(); ++i)
+        if (kModePages[i].code == code)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void putBigEndian(uint8_t* out, uint32_t value, unsigned bytes)
+{
+    for (unsigned i = 0; i < bytes; ++i)
+        out[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+uint32_t getBigEndian(const uint8_t* in, unsigned bytes)
+{
+    uint32_t value = 0;
+    for (unsigned i = 0; i < bytes; ++i)
+        value = value << 8 | in[i];
+    return value;
+}
+
+// A 24-bit field of the command block.
+uint32_t cdbTriple(const Request& request, unsigned i)
+{
+    return static_cast<uint32_t>(request.cdbByte(i)) << 16 | request.cdbWord(i + 1);
+}
+
+bool relativeAddressing(Request& request)
+{
+    if ((request.cdbByte(1) & 0x01) == 0)
+        return false;
+    // Relative addresses belong to linked commands, which the bus never carries.
+    request.checkCondition(kInvalidFieldInCdb);
+    return true;
+}
+
+}  // namespace
+
+void DiskTarget::addScsi2Commands()
+{
+    for (size_t i = 0; i < kModePages.size(); ++i)
+        state_.current[i] = state_.saved[i] = kModePages[i].defaults;
+    handle(opcode::kRead12, &DiskTarget::read12);
+    handle(opcode::kWrite12, &DiskTarget::write12);
+    handle(opcode::kSeek6, &DiskTarget::seek6);
+    handle(opcode::kSeek10, &DiskTarget::seek10);
+    handle(opcode::kVerify10, &DiskTarget::verify10);
+    handle(opcode::kWriteAndVerify10, &DiskTarget::writeAndVerify10);
+    handle(opcode::kModeSense6, &DiskTarget::modeSense6);
+    handle(opcode::kModeSense10, &DiskTarget::modeSense10);
+    handle(opcode::kModeSelect6, &DiskTarget::modeSelect6);
+    handle(opcode::kModeSelect10, &DiskTarget::modeSelect10);
+    handle(opcode::kStartStopUnit, &DiskTarget::startStopUnit);
+    handle(opcode::kPreventAllowRemoval, &DiskTarget::preventAllowRemoval);
+    handle(opcode::kSendDiagnostic, &DiskTarget::sendDiagnostic);
+    handle(opcode::kReceiveDiagnostic, &DiskTarget::receiveDiagnostic);
+    handle(opcode::kReadBuffer, &DiskTarget::readBuffer);
+    handle(opcode::kWriteBuffer, &DiskTarget::writeBuffer);
+    handle(opcode::kReserve, &DiskTarget::reserveOrRelease);
+    handle(opcode::kRelease, &DiskTarget::reserveOrRelease);
+    handle(opcode::kLogSense, &DiskTarget::logSense);
+    handle(opcode::kLogSelect, &DiskTarget::logSelect);
+}
+
+bool DiskTarget::spinning(Sense& why) const
+{
+    if (!state_.loaded) {
+        why = kMediumNotPresent;
+        return false;
+    }
+    if (!state_.started) {
+        why = kInitializingCommandRequired;
+        return false;
+    }
+    return true;
+}
+
+void DiskTarget::read12(Request& request)
+{
+    if (!relativeAddressing(request))
+        read(request, request.cdbDword(2), request.cdbDword(6));
+}
+
+void DiskTarget::write12(Request& request)
+{
+    if (!relativeAddressing(request))
+        write(request, request.cdbDword(2), request.cdbDword(6));
+}
+
+void DiskTarget::seek6(Request& request)
+{
+    if (requireReady(request))
+        inRange(request, static_cast<uint32_t>(request.cdbByte(1) & 0x1F) << 16 | request.cdbWord(2), 1);
+}
+
+void DiskTarget::seek10(Request& request)
+{
+    if (requireReady(request))
+        inRange(request, request.cdbDword(2), 1);
+}
+
+void DiskTarget::verify10(Request& request)
+{
+    const uint32_t block = request.cdbDword(2);
+    const uint32_t count = request.cdbWord(7);
+    if (relativeAddressing(request) || !requireReady(request) || !inRange(request, block, count) || count == 0)
+        return;
+    if ((request.cdbByte(1) & 0x02) == 0)
+        return;  // the medium verifies without error
+    const uint8_t* sent = request.dataOut(count * blockSize_);
+    if (!sent)
+        return;
+    std::vector<uint8_t> stored(blockSize_);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t offset = static_cast<uint64_t>(block + i) * blockSize_;
+        if (!image_.read(offset, stored.data(), blockSize_) ||
+            std::memcmp(stored.data(), sent + static_cast<size_t>(i) * blockSize_, blockSize_) != 0) {
+            Sense s = kMiscompare;
+            s.informationValid = true;
+            s.information = block + i;
+            request.checkCondition(s);
+            return;
+        }
+    }
+}
+
+void DiskTarget::writeAndVerify10(Request& request)
+{
+    // A write is durable before it returns, so what was written reads back as sent.
+    if (!relativeAddressing(request))
+        write(request, request.cdbDword(2), request.cdbWord(7));
+}
+
+void DiskTarget::modeSense6(Request& request)
+{
+    modeSense(request, false, request.cdbByte(4));
+}
+
+void DiskTarget::modeSense10(Request& request)
+{
+    modeSense(request, true, request.cdbWord(7));
+}
+
+void DiskTarget::modeSense(Request& request, bool tenByte, uint32_t allocation)
+{
+    const uint8_t pageControl = request.cdbByte(2) >> 6;
+    const uint8_t pageCode = request.cdbByte(2) & 0x3F;
+    const bool blockDescriptor = (request.cdbByte(1) & 0x08) == 0;
+    const int only = modePageIndex(pageCode);
+    if (pageCode != kAllPages && only < 0) {
+        request.checkCondition(kInvalidFieldInCdb);
+        return;
+    }
+    const uint32_t header = tenByte ? 8 : 4;
+    std::vector<uint8_t> data(header);
+    data[tenByte ? 3 : 2] = image_.readOnly() ? 0x80 : 0x00;  // write protected
+    if (blockDescriptor) {
+        data[tenByte ? 7 : 3] = 8;
+        uint8_t descriptor[8] = {};
+        putBigEndian(descriptor + 1, static_cast<uint32_t>(std::min<uint64_t>(blocks_, 0xFFFFFF)), 3);
+        putBigEndian(descriptor + 5, blockSize_, 3);
+        data.insert(data.end(), descriptor, descriptor + 8);
+    }
+    for (size_t i = 0; i < kModePages.size(); ++i) {
+        if (only >= 0 && static_cast<size_t>(only) != i)
+            continue;
+        ModePage page = pageControl == 1   ? kModePages[i].changeable
+                        : pageControl == 2 ? kModePages[i].defaults
+                        : pageControl == 3 ? state_.saved[i]
+                                           : state_.current[i];
+        page[0] = static_cast<uint8_t>(kModePages[i].code | kPageSavable);
+        data.insert(data.end(), page.begin(), page.end());
+    }
+    if (tenByte)
+        putBigEndian(data.data(), static_cast<uint32_t>(data.size() - 2), 2);
+    else
+        data[0] = static_cast<uint8_t>(data.size() - 1);
+    request.sendData(data.data(), std::min<uint32_t>(allocation, static_cast<uint32_t>(data.size())));
+}
+
+void DiskTarget::modeSelect6(Request& request)
+{
+    modeSelect(request, false, request.cdbByte(4));
+}
+
+void DiskTarget::modeSelect10(Request& request)
+{
+    modeSelect(request, true, request.cdbWord(7));
+}
+
+void DiskTarget::modeSelect(Request& request, bool tenByte, uint32_t length)
+{
+    const bool savePages = (request.cdbByte(1) & 0x01) != 0;
+    if (length == 0)
+        return;
+    const uint32_t header = tenByte ? 8 : 4;
+    if (length < header) {
+        request.checkCondition(kParameterListLengthError);
+        return;
+    }
+    const uint8_t* list = request.dataOut(length);
+    if (!list)
+        return;
+    const uint32_t descriptorLength = tenByte ? getBigEndian(list + 6, 2) : list[3];
+    if ((descriptorLength != 0 && descriptorLength != 8) || header + descriptorLength > length ||
+        (descriptorLength == 8 && getBigEndian(list + header + 5, 3) != blockSize_)) {
+        request.checkCondition(kInvalidFieldInParameterList);
+        return;
+    }
+    // Checked whole before anything changes, so a rejected list leaves every page as it was.
+    DiskModePages pages = state_.current;
+    for (uint32_t at = header + descriptorLength; at < length;) {
+        const int index = modePageIndex(list[at] & 0x3F);
+        if (index < 0 || at + kModePageLength > length || list[at + 1] != kModePageLength - 2) {
+            request.checkCondition(kInvalidFieldInParameterList);
+            return;
+        }
+        const ModePage& mask = kModePages[index].changeable;
+        ModePage& page = pages[index];
+        for (uint32_t b = 2; b < kModePageLength; ++b) {
+            if ((list[at + b] ^ page[b]) & ~mask[b]) {
+                request.checkCondition(kInvalidFieldInParameterList);
+                return;
+            }
+            page[b] = list[at + b];
+        }
+        at += kModePageLength;
+    }
+    state_.current = pages;
+    if (savePages)
+        state_.saved = pages;
+}
+
+void DiskTarget::startStopUnit(Request& request)
+{
+    const bool loadEject = (request.cdbByte(4) & 0x02) != 0;
+    const bool start = (request.cdbByte(4) & 0x01) != 0;
+    if (loadEject && profile().removable) {
+        if (!start && state_.removalPrevented) {
+            request.checkCondition(kRemovalPrevented);
+            return;
+        }
+        state_.loaded = start;
+    }
+    state_.started = start;
+}
+
+void DiskTarget::preventAllowRemoval(Request& request)
+{
+    state_.removalPrevented = (request.cdbByte(4) & 0x01) != 0;
+}
+
+void DiskTarget::sendDiagnostic(Request& request)
+{
+    const bool pageFormat = (request.cdbByte(1) & 0x10) != 0;
+    const bool selfTest = (request.cdbByte(1) & 0x04) != 0;
+    const uint16_t length = request.cdbWord(3);
+    if (length == 0)
+        return;  // the self-test, or nothing at all, passes
+    if (selfTest || !pageFormat) {
+        request.checkCondition(kInvalidFieldInCdb);
+        return;
+    }
+    // The only page the disk knows is the list of its pages, which RECEIVE DIAGNOSTIC returns.
+    const uint8_t* list = request.dataOut(length);
+    if (list && (length < 4 || list[0] != 0x00 || getBigEndian(list + 2, 2) != 0))
+        request.checkCondition(kInvalidFieldInParameterList);
+}
+
+void DiskTarget::receiveDiagnostic(Request& request)
+{
+    const uint8_t supportedPages[] = {0x00, 0x00, 0x00, 0x01, 0x00};
+    request.sendData(supportedPages, std::min<uint32_t>(request.cdbWord(3), sizeof supportedPages));
+}
+
+void DiskTarget::readBuffer(Request& request)
+{
+    const uint8_t mode = request.cdbByte(1) & 0x07;
+    const uint32_t offset = cdbTriple(request, 3);
+    const uint32_t allocation = cdbTriple(request, 6);
+    if (mode == 3) {
+        uint8_t descriptor[4] = {0x00};  // any offset boundary
+        putBigEndian(descriptor + 1, kDiskBufferCapacity, 3);
+        request.sendData(descriptor, std::min<uint32_t>(allocation, sizeof descriptor));
+        return;
+    }
+    if (!bufferRangeValid(request, mode, offset))
+        return;
+    std::vector<uint8_t> data;
+    if (mode == 0) {
+        data.resize(4);
+        putBigEndian(data.data() + 1, kDiskBufferCapacity, 3);
+    }
+    data.insert(data.end(), state_.buffer.begin() + offset, state_.buffer.end());
+    request.sendData(data.data(), std::min<uint32_t>(allocation, static_cast<uint32_t>(data.size())));
+}
+
+void DiskTarget::writeBuffer(Request& request)
+{
+    const uint8_t mode = request.cdbByte(1) & 0x07;
+    const uint32_t offset = cdbTriple(request, 3);
+    const uint32_t length = cdbTriple(request, 6);
+    if (!bufferRangeValid(request, mode, offset))
+        return;
+    // Mode 0 sends a 4-byte header before the data.
+    const uint32_t header = mode == 0 ? 4 : 0;
+    if (length != 0 && (length < header || length - header > kDiskBufferCapacity - offset)) {
+        request.checkCondition(kInvalidFieldInCdb);
+        return;
+    }
+    if (length == 0)
+        return;
+    if (const uint8_t* data = request.dataOut(length))
+        std::copy(data + header, data + length, state_.buffer.begin() + offset);
+}
+
+// Modes 0 (header and data, buffer 0 from its start) and 2 (data), of buffer 0.
+bool DiskTarget::bufferRangeValid(Request& request, uint8_t mode, uint32_t offset)
+{
+    const bool valid = (mode == 0 && offset == 0) || (mode == 2 && offset <= kDiskBufferCapacity);
+    if (!valid || request.cdbByte(2) != 0)
+        request.checkCondition(kInvalidFieldInCdb);
+    return valid && request.cdbByte(2) == 0;
+}
+
+void DiskTarget::reserveOrRelease(Request& request)
+{
+    // Extents are optional in SCSI-2; the disk reserves or releases only the whole unit.
+    if (request.cdbByte(1) & 0x01)
+        request.checkCondition(kInvalidFieldInCdb);
+}
+
+void DiskTarget::logSense(Request& request)
+{
+    const bool parameterPointerControl = (request.cdbByte(1) & 0x02) != 0;
+    const bool saveParameters = (request.cdbByte(1) & 0x01) != 0;
+    const uint8_t pageCode = request.cdbByte(2) & 0x3F;
+    const uint16_t pointer = request.cdbWord(5);
+    if (saveParameters || (!parameterPointerControl && pointer != 0)) {
+        request.checkCondition(kInvalidFieldInCdb);
+        return;
+    }
+    std::vector<uint8_t> page = {pageCode, 0x00, 0x00, 0x00};
+    if (pageCode == kSupportedLogPages) {
+        page.insert(page.end(), {kSupportedLogPages, kWriteErrorCounters, kReadErrorCounters});
+    } else if (pageCode == kWriteErrorCounters || pageCode == kReadErrorCounters) {
+        for (uint16_t code = pointer; code < kErrorCounterParameters; ++code)
+            page.insert(page.end(), {0x00, static_cast<uint8_t>(code), 0x00, 0x04, 0x00, 0x00, 0x00, 0x00});
+    } else {
+        request.checkCondition(kInvalidFieldInCdb);
+        return;
+    }
+    putBigEndian(page.data() + 2, static_cast<uint32_t>(page.size() - 4), 2);
+    request.sendData(page.data(), std::min<uint32_t>(request.cdbWord(7), static_cast<uint32_t>(page.size())));
+}
+
+void DiskTarget::logSelect(Request& request)
+{
+    const bool parameterCodeReset = (request.cdbByte(1) & 0x02) != 0;
+    const bool saveParameters = (request.cdbByte(1) & 0x01) != 0;
+    const uint16_t length = request.cdbWord(7);
+    // Log parameters are not saved.
+    if (saveParameters || (parameterCodeReset && length != 0)) {
+        request.checkCondition(kInvalidFieldInCdb);
+        return;
+    }
+    // The counters are all 0, so a reset or new values of 0 leave nothing to keep.
+    if (length == 0)
+        return;
+    const uint8_t* list = request.dataOut(length);
+    if (!list)
+        return;
+    for (uint32_t at = 0; at < length;) {
+        const uint8_t code = list[at] & 0x3F;
+        if (at + 4 > length || (code != kWriteErrorCounters && code != kReadErrorCounters)) {
+            request.checkCondition(kInvalidFieldInParameterList);
+            return;
+        }
+        at += 4 + getBigEndian(list + at + 2, 2);
+    }
+}
+
+}  // namespace scsibus
