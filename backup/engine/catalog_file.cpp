@@ -40,7 +40,12 @@ int CatalogFile::compareTo(const RWCollectable* other) const
 
 EngineErrorCode CatalogFile::openForUpdate()
 {
-    return isOpen() ? eEngineOk : errnoToCode(open(2, 1));
+    if (isOpen() && getOpenMode() != 0)
+        return eEngineOk;
+    // A reader may have left the file open for reading only.
+    if (const int rc = close())
+        return errnoToCode(rc);
+    return errnoToCode(open(2, 1));
 }
 
 EngineErrorCode CatalogFile::writeHeader(CatalogSetHeader& header)

@@ -93,6 +93,7 @@ int EngineFile::open(int mode, int form)
         dos::close(handle);
         return error;
     }
+    openMode_ = mode;
     return 0;
 }
 

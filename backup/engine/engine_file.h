@@ -36,6 +36,7 @@ public:
     int open(int mode, int form);
     int close();
     bool isOpen() const { return stream_ != nullptr; }
+    int getOpenMode() const { return openMode_; }   // the mode of the last successful open
 
     int read(void* buffer, uint32_t count, uint32_t* countRead);
     int write(const void* data, uint32_t count, uint32_t* countWritten);
@@ -51,6 +52,7 @@ public:
 protected:
     FILE* stream_ = nullptr;
     std::string fullName_;
+    int openMode_ = -1;
 };
 
 // The C library's error number as the engine sees it; any number not listed is 273.
