@@ -25,7 +25,7 @@ inline ::testing::AssertionResult matchesSnapshot(const textui::ScreenShot& shot
     std::string actualPath = referencePath.substr(0, referencePath.rfind(".txt")) + ".actual.txt";
     std::ofstream(actualPath, std::ios::binary) << actual;
     return ::testing::AssertionFailure() << (in ? "screen differs from " : "no reference ") << referencePath
-                                         << "; the screen is in " << actualPath << "\n" << shot.text;
+                                         << "; the screen is in " << actualPath;
 }
 
 }  // namespace testsupport
