@@ -65,23 +65,16 @@ constexpr size_t kDirectoryPathOffset = 58;
 constexpr size_t kDirectoryPathMax = 260;
 constexpr size_t kDirectoryMarkSize = 8;
 
-// File 0200h.
+// File 0200h and file end 2000h share their fields at different offsets.
 constexpr uint16_t kFileBaseLength = 106;
-constexpr size_t kFileAttributeOffset = 12;
-constexpr size_t kFileSizeOffset = 22;
-constexpr size_t kFileDatesOffset = 38;
-constexpr size_t kFileDateCopies = 4;
+struct FileLayout {
+    TapeRecordType type;
+    size_t attribute, size, date, dateCopies, nameLength, name;
+};
+constexpr FileLayout kFileLayout{eFileRecord, 12, 22, 38, 4, 86, 88};
+constexpr FileLayout kFileEndLayout{eFileEndRecord, 12, 14, 18, 1, 22, 24};
 constexpr size_t kFileConstantOffset = 58;
 constexpr size_t kFileLayoutOffset = 66;
-constexpr size_t kFileNameLengthOffset = 86;
-constexpr size_t kFileNameOffset = 88;
-
-// File end 2000h.
-constexpr size_t kFileEndAttributeOffset = 12;
-constexpr size_t kFileEndSizeOffset = 14;
-constexpr size_t kFileEndDateOffset = 18;
-constexpr size_t kFileEndNameLengthOffset = 22;
-constexpr size_t kFileEndNameOffset = 24;
 constexpr size_t kFileEndCopiedOffset = 284;
 
 // Names on tape are those of the file records, terminator excluded.
@@ -178,12 +171,6 @@ bool buildSetFields(uint8_t* record, TapeRecordType type, const MediaInfo& media
     return true;
 }
 
-// The name of a file without its path, as file and end-of-file records hold it.
-const char* baseName(const std::string& name) {
-    const size_t slash = name.find_last_of('\\');
-    return name.c_str() + (slash == std::string::npos ? 0 : slash + 1);
-}
-
 // A stored name of `length` bytes into the file record data; false when it cannot be one: too
 // long, holding a zero, or, where only a name without its path belongs, holding a backslash.
 bool takeName(const uint8_t* record, size_t offset, uint16_t length, bool withPath,
@@ -193,6 +180,34 @@ bool takeName(const uint8_t* record, size_t offset, uint16_t length, bool withPa
     if (name.find('\0') != std::string::npos) return false;
     if (!withPath && name.find('\\') != std::string::npos) return false;
     return file.setName(name.c_str());
+}
+
+// The fields of a file or file-end record into a zeroed block; the name goes without its path.
+void putFileFields(uint8_t* record, const FileLayout& layout, const FileRecordData& file) {
+    const std::string fullName = file.getName();
+    const size_t slash = fullName.find_last_of('\\');
+    const std::string name = slash == std::string::npos ? fullName : fullName.substr(slash + 1);
+    putHeader(record, static_cast<uint16_t>(kFileBaseLength + name.size()), layout.type);
+    putWordAt(record, layout.attribute, tapeAttributes(file.getAttribute()));
+    putDwordAt(record, layout.size, file.getSize());
+    for (size_t copy = 0; copy < layout.dateCopies; ++copy)
+        TapeDate{file.getDate(), file.getTime()}.putAt(record, layout.date + 4 * copy);
+    putWordAt(record, layout.nameLength, static_cast<uint16_t>(name.size()));
+    std::memcpy(record + layout.name, name.data(), name.size());
+}
+
+EngineErrorCode takeFileFields(const uint8_t* record, const FileLayout& layout,
+                               FileRecordData& file) {
+    if (typeOf(record) != layout.type) return eInvalidFileBlock;
+    file = FileRecordData();
+    if (!takeName(record, layout.name, getWordAt(record, layout.nameLength), false, file))
+        return eInvalidFileBlock;
+    file.setAttribute(dosAttributes(getWordAt(record, layout.attribute)));
+    file.setSize(getDwordAt(record, layout.size));
+    const TapeDate date = TapeDate::at(record, layout.date);
+    file.setDate(date.dosDate);
+    file.setTime(date.dosTime);
+    return eEngineOk;
 }
 
 }  // namespace
@@ -263,19 +278,10 @@ EngineErrorCode TapeRecordFormat::writeDirectoryRecord(uint8_t* destination, uin
 EngineErrorCode TapeRecordFormat::writeFileRecord(uint8_t* destination, uint32_t& used,
                                                   const FileRecordData& file, uint32_t blockSize) {
     if (!isBlockSize(blockSize)) return eInvalidBlockSize;
-    const std::string fullName = file.getName();
-    const char* name = baseName(fullName);
-    const size_t length = std::strlen(name);
     std::memset(destination, 0, blockSize);
-    putHeader(destination, static_cast<uint16_t>(kFileBaseLength + length), eFileRecord);
-    putWordAt(destination, kFileAttributeOffset, tapeAttributes(file.getAttribute()));
-    putDwordAt(destination, kFileSizeOffset, file.getSize());
-    for (size_t copy = 0; copy < kFileDateCopies; ++copy)
-        TapeDate{file.getDate(), file.getTime()}.putAt(destination, kFileDatesOffset + 4 * copy);
+    putFileFields(destination, kFileLayout, file);
     putWordAt(destination, kFileConstantOffset, 1);
     putWordAt(destination, kFileLayoutOffset, blockSize == 512 ? 122 : 228);
-    putWordAt(destination, kFileNameLengthOffset, static_cast<uint16_t>(length));
-    std::memcpy(destination + kFileNameOffset, name, length);
     used = blockSize;
     return eEngineOk;
 }
@@ -293,16 +299,8 @@ EngineErrorCode TapeRecordFormat::writeFileEndRecord(uint8_t* destination, uint3
                                                      const FileRecordData& file,
                                                      uint32_t bytesCopied, uint32_t size) {
     if (!isBlockSize(size)) return eInvalidBlockSize;
-    const std::string fullName = file.getName();
-    const char* name = baseName(fullName);
-    const size_t length = std::strlen(name);
     std::memset(destination, 0, size);
-    putHeader(destination, static_cast<uint16_t>(kFileBaseLength + length), eFileEndRecord);
-    putWordAt(destination, kFileEndAttributeOffset, tapeAttributes(file.getAttribute()));
-    putDwordAt(destination, kFileEndSizeOffset, file.getSize());
-    TapeDate{file.getDate(), file.getTime()}.putAt(destination, kFileEndDateOffset);
-    putWordAt(destination, kFileEndNameLengthOffset, static_cast<uint16_t>(length));
-    std::memcpy(destination + kFileEndNameOffset, name, length);
+    putFileFields(destination, kFileEndLayout, file);
     putDwordAt(destination, kFileEndCopiedOffset, bytesCopied);
     used = size;
     return eEngineOk;
@@ -401,33 +399,14 @@ EngineErrorCode TapeRecordFormat::readDirectoryRecord(const uint8_t* record, std
 }
 
 EngineErrorCode TapeRecordFormat::readFileRecord(const uint8_t* record, FileRecordData& file) {
-    if (typeOf(record) != eFileRecord) return eInvalidFileBlock;
-    file = FileRecordData();
-    if (!takeName(record, kFileNameOffset, getWordAt(record, kFileNameLengthOffset), false,
-                  file))
-        return eInvalidFileBlock;
-    file.setAttribute(dosAttributes(getWordAt(record, kFileAttributeOffset)));
-    file.setSize(getDwordAt(record, kFileSizeOffset));
-    const TapeDate date = TapeDate::at(record, kFileDatesOffset);
-    file.setDate(date.dosDate);
-    file.setTime(date.dosTime);
-    return eEngineOk;
+    return takeFileFields(record, kFileLayout, file);
 }
 
 EngineErrorCode TapeRecordFormat::readFileEndRecord(const uint8_t* record, FileRecordData& file,
                                                     uint32_t& bytesCopied) {
-    if (typeOf(record) != eFileEndRecord) return eInvalidFileBlock;
-    file = FileRecordData();
-    if (!takeName(record, kFileEndNameOffset, getWordAt(record, kFileEndNameLengthOffset),
-                  false, file))
-        return eInvalidFileBlock;
-    file.setAttribute(dosAttributes(getWordAt(record, kFileEndAttributeOffset)));
-    file.setSize(getDwordAt(record, kFileEndSizeOffset));
-    const TapeDate date = TapeDate::at(record, kFileEndDateOffset);
-    file.setDate(date.dosDate);
-    file.setTime(date.dosTime);
-    bytesCopied = getDwordAt(record, kFileEndCopiedOffset);
-    return eEngineOk;
+    const EngineErrorCode result = takeFileFields(record, kFileEndLayout, file);
+    if (result == eEngineOk) bytesCopied = getDwordAt(record, kFileEndCopiedOffset);
+    return result;
 }
 
 int TapeRecordFormat::recordType(const uint8_t* record) {
