@@ -12,8 +12,12 @@ namespace pc {
 
 // What a target is; the bus builds a different device for each.
 enum class DeviceKind : uint8_t {
-    Disk,    // direct-access disk on a raw image
-    Other,   // any peripheral type that only identifies itself
+    Disk,     // direct-access disk on a raw image
+    Tape,     // sequential-access drive
+    Worm,     // write-once optical drive
+    Cdrom,    // CD-ROM drive
+    Optical,  // rewritable optical drive
+    Other,    // any peripheral type, given by its code
 };
 
 struct Version {

@@ -22,8 +22,20 @@ struct KindEntry {
 
 constexpr KindEntry kKinds[] = {
     {"disk", DeviceKind::Disk, 0x00, false, true},
+    {"tape", DeviceKind::Tape, 0x01, true, false},
+    {"worm", DeviceKind::Worm, 0x04, true, false},
+    {"cdrom", DeviceKind::Cdrom, 0x05, true, false},
+    {"optical", DeviceKind::Optical, 0x07, true, false},
     {"other", DeviceKind::Other, 0xFF, false, false},
 };
+
+std::string kindNames()
+{
+    std::string names;
+    for (size_t i = 0; i < std::size(kKinds); ++i)
+        names += (i == 0 ? "" : i + 1 == std::size(kKinds) ? " or " : ", ") + std::string(kKinds[i].name);
+    return names;
+}
 
 const KindEntry* findKind(std::string_view name)
 {
@@ -297,7 +309,7 @@ private:
             if (equalsIgnoringCase(e.key, "Kind")) {
                 kind = findKind(e.value);
                 if (!kind)
-                    return fail(e.line, "Kind must be disk or other, not \"" + e.value + "\"");
+                    return fail(e.line, "Kind must be " + kindNames() + ", not \"" + e.value + "\"");
             } else if (equalsIgnoringCase(e.key, "Type")) {
                 const auto type = parseNumber(e.value, 0x1F);
                 if (!type)

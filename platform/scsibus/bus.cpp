@@ -17,9 +17,14 @@ std::unique_ptr<Target> makeTarget(const pc::TargetProfile& t)
     switch (t.kind) {
     case pc::DeviceKind::Disk:
         return std::make_unique<DiskTarget>(t);
+    case pc::DeviceKind::Tape:
+    case pc::DeviceKind::Worm:
+    case pc::DeviceKind::Cdrom:
+    case pc::DeviceKind::Optical:
     case pc::DeviceKind::Other:
         break;
     }
+    // The devices that only identify themselves.
     return std::make_unique<Target>(t);
 }
 

@@ -41,6 +41,11 @@ product = CHANGER
 revision = 2.1
 removable = yes
 
+[Target 1:5]
+Kind = cdrom
+Vendor = TAVIK
+Product = SIM CD-ROM
+
 [Drives]
 c = drive_c
 D = /srv/dos/d
@@ -69,7 +74,7 @@ TEST(Profile, ReadsEverySectionOfAGoodProfile)
     EXPECT_EQ(p.adapters[0].unique[5], 0x00);
     EXPECT_EQ(p.adapters[1].scsiId, 0);
 
-    ASSERT_EQ(p.targets.size(), 2u);
+    ASSERT_EQ(p.targets.size(), 3u);
     const pc::TargetProfile& disk = p.targets[0];
     EXPECT_EQ(disk.kind, pc::DeviceKind::Disk);
     EXPECT_EQ(disk.peripheralType, 0);
@@ -85,6 +90,9 @@ TEST(Profile, ReadsEverySectionOfAGoodProfile)
     EXPECT_EQ(other.peripheralType, 8);
     EXPECT_TRUE(other.removable);
     EXPECT_EQ(other.revision, "2.1");
+    EXPECT_EQ(p.targets[2].kind, pc::DeviceKind::Cdrom);
+    EXPECT_EQ(p.targets[2].peripheralType, 5);
+    EXPECT_TRUE(p.targets[2].removable);
 
     ASSERT_EQ(p.drives.size(), 2u);
     EXPECT_EQ(p.drives[0].letter, 'C');
@@ -137,7 +145,7 @@ TEST(Profile, BadInputIsRefusedWithItsLineAndReason)
         {"[Target 0]\n", "1: a target section is [Target A:T] or [Target A:T:L] (adapter, id 0-7, LUN 0-7), not [Target 0]"},
         {"[Target 0:8]\n", "1: a target section is [Target A:T] or [Target A:T:L] (adapter, id 0-7, LUN 0-7), not [Target 0:8]"},
         {"[Target 0:1]\nVendor = V\nProduct = P\n", "1: [Target 0:1] needs a Kind"},
-        {"[Target 0:1]\nKind = robot\n", "2: Kind must be disk or other, not \"robot\""},
+        {"[Target 0:1]\nKind = robot\n", "2: Kind must be disk, tape, worm, cdrom, optical or other, not \"robot\""},
         {"[Target 0:1]\nKind = other\nVendor = V\nProduct = P\n", "1: [Target 0:1] of kind other needs a Type"},
         {"[Target 0:1]\nKind = other\nType = 32\n", "3: Type must be a peripheral device type from 0 to 31, not \"32\""},
         {"[Target 0:1]\nKind = disk\nType = 3\nImage = x\nVendor = V\nProduct = P\n",
