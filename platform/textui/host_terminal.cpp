@@ -116,7 +116,9 @@ Event TerminalHost::nextEvent(const Screen& screen) {
             nodelay(stdscr, TRUE);
             int next = getch();
             nodelay(stdscr, FALSE);
-            if (next != ERR && next < 0x80 && altKey(static_cast<char>(next))) return Event::keyPress(altKey(static_cast<char>(next)));
+            if (next != ERR && next < 0x80 && altKey(static_cast<char>(next)))
+                return Event::keyPress(altKey(static_cast<char>(next)));
+            if (next != ERR) ungetch(next);   // a key of its own, typed right after Esc
             return Event::keyPress(kEsc);
         }
         if (uint16_t key = translateKey(ch)) return Event::keyPress(key);
