@@ -118,6 +118,13 @@ private:
     bool hasNovellFields() const { return (getCdromCapabilities() & 0x0080u) != 0; }
 };
 
+// What a Q-channel query gives back: the 11 bytes of its control block.
+class CdromQChannelData : public ScsiData {
+public:
+    static constexpr uint32_t kLength = 11;
+    CdromQChannelData() : ScsiData(kLength, eHeapMemory) {}
+};
+
 // The CD-ROM extensions driver's statistics, copied into the program's heap by Busgate.
 class TavikCdxMemoryData : public ScsiData {
 public:

@@ -1,10 +1,13 @@
 #pragma once
 // CD-ROM device-driver requests: the DOS request header and command fields in conventional
-// memory, handed to the CD-ROM extensions with a drive letter. Little-endian throughout.
+// memory, handed to the CD-ROM extensions with a drive letter (little-endian throughout),
+// and the CD-ROM drive that sends them.
 #include "cddata.h"
 #include "dpmi.h"
+#include "scsi.h"
 
 #include <cstdint>
+#include <memory>
 
 // Request command codes (byte 2) and the status word's bits (bytes 3-4).
 constexpr uint8_t eCdromIoctlInput = 3;
@@ -338,4 +341,81 @@ public:
 class CdromIoctlBlockResumeAudio : public CdromIoctlBlock {
 public:
     CdromIoctlBlockResumeAudio() : CdromIoctlBlock(eCdromResumeAudio, 0) {}
+};
+
+// ---- The CD-ROM drive ----
+
+// A CD-ROM drive that the CD-ROM extensions serve under a drive letter and that sits at a
+// known SCSI address: SCSI commands through ASPI, each announced to the family's CD-ROM
+// device driver first, and device-driver requests through Busgate.
+class ScsiCdromDrive : public ScsiAudioCdromDevice {
+public:
+    ScsiCdromDrive(char driveLetter, uint8_t adapter, uint8_t target, uint8_t lun);
+    ~ScsiCdromDrive() override;
+
+    char getDriveLetter() const { return driveLetter_; }
+    void setDriveLetter(char letter);
+    void getLastScsiError(ScsiSenseData& sense) const;
+    uint16_t getLastRequestStatus() const { return requestStatus_; }
+    bool isOldDriver() const { return oldDriver_ != 0; }
+
+    uint16_t isDriveReady();
+    uint16_t cdromInquiry(ScsiInquiryData& data, uint16_t evpd, uint8_t pageCode, uint8_t control);
+    uint16_t scsiRequest(AspiIoSrb* srb, ScsiSenseData& sense, uint16_t validate) override;
+
+    uint16_t isTavikCdxInstalled() const;
+    uint16_t isMscdexInstalled() const;
+    uint16_t getTavikCdxVersion(uint8_t& major, uint8_t& minor) const;
+    uint16_t getMscdexVersion(uint8_t& major, uint8_t& minor) const;
+    uint16_t getTavikCdxMemoryUsage(TavikCdxMemoryData& data) const;
+    uint16_t getTavikCdxFileInfo(TavikCdxFileData& data) const;
+    uint16_t getTavikCdxCacheInfo(uint8_t cache, TavikCdxCacheData& data) const;
+    uint16_t cdxCdromFormat(uint8_t& format) const;
+    void getAbstractFileName(char* name) const;
+    void getBibliographicFileName(char* name) const;
+    void getCopyrightFileName(char* name) const;
+
+    uint16_t cdxSendDeviceDriverRequest(CdromIoctlBlock& request);
+
+    uint16_t ioctlHeadLocation(HsgAddress& location);
+    uint16_t ioctlAudioChannelInfo(uint8_t channel, uint8_t& input, uint8_t& volume);
+    uint16_t ioctlDeviceStatus(uint32_t& status);
+    uint16_t ioctlSectorSize(uint32_t& size);
+    uint16_t ioctlVolumeSize(uint32_t& size);
+    uint16_t ioctlMediaChanged(uint8_t& media);
+    uint16_t ioctlAudioDiskInfo(uint8_t& first, uint8_t& last, RedBookAddress& leadOut);
+    uint16_t ioctlAudioTrackInfo(uint8_t track, uint8_t& control, RedBookAddress& start);
+    uint16_t ioctlQChannelInfo(CdromQChannelData& data);
+    // 13 decimal digits and a terminating zero into `text` (14 bytes); empty when the request fails.
+    uint16_t ioctlGetUpcCode(char* text);
+    uint16_t ioctlAudioStatusInfo(uint16_t& paused, RedBookAddress& start, RedBookAddress& end);
+    uint16_t ioctlEject();
+    uint16_t ioctlLock();
+    uint16_t ioctlUnlock();
+    uint16_t ioctlAudioControl(uint8_t volume);
+    uint16_t ioctlDriverStatus(CdromExtendedStatus& status);
+    uint16_t ioctlSetNewMedia();
+    uint16_t ioctlChangeIdLun(uint8_t id, uint8_t lun);
+    uint16_t ioctlSetNewScsiAddress(uint8_t adapter, uint8_t id, uint8_t lun, uint8_t driveType);
+    uint16_t ioctlAspiDirectNotify();
+    uint16_t ioctlTavikDriveCapabilities(uint16_t& capabilities);
+    uint16_t ioctlTavikAudioStatus(uint16_t& status);
+    uint16_t ioctlGetSenseKeyCounters(ScsiData& counters);
+    uint16_t ioctlReadLong(HsgAddress& start, uint16_t count, ScsiData& buffer, uint8_t readMode,
+                           uint8_t interleaveSize, uint8_t interleaveSkip);
+    uint16_t ioctlSeek(HsgAddress& position);
+    uint16_t ioctlSeek(RedBookAddress& position);
+    uint16_t ioctlPlayAudio(HsgAddress& start, uint32_t count);
+    uint16_t ioctlStopAudio();
+    uint16_t ioctlResumeAudio();
+
+private:
+    // Eject, lock and unlock: a request refused for a disc change goes once more, then the
+    // driver is told of the new disc.
+    uint16_t sendWithDiscChange(CdromIoctlBlock& request);
+
+    uint16_t oldDriver_ = 0;
+    char driveLetter_;
+    std::unique_ptr<ScsiSenseData> sense_;
+    uint16_t requestStatus_ = 0;
 };

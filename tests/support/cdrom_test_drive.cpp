@@ -1,4 +1,4 @@
-#include "cdrom_test_drive.h"
+#include "support/cdrom_test_drive.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,9 +34,10 @@ std::vector<uint8_t> fetch(uint32_t address, size_t length)
 
 uint16_t status(const std::vector<uint8_t>& request) { return dos::leWord(request.data() + 3); }
 
-CdromTestDrive::CdromTestDrive(const drivers::CdromDriverIdentity& identity)
+CdromTestDrive::CdromTestDrive(const drivers::CdromDriverIdentity& identity, bool freshArena)
 {
-    dos::resetArena();
+    if (freshArena)
+        dos::resetArena();
     dos::resetInterrupts();
     dos::clock().setVirtual(dos::DateTime{});
     dir_ = std::filesystem::temp_directory_path() /

@@ -1,7 +1,8 @@
 #pragma once
 // A CD-ROM drive at letter D: on a tone disc in a temporary directory, with its device
 // driver behind the CD-ROM extensions on INT 2Fh, and the PC's clock in virtual time.
-// Requests are built in conventional memory the way the CD player builds them.
+// Requests are built in conventional memory the way the CD player builds them. Tests that
+// also need the SCSI side build their SimPc first and keep its arena.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,7 +21,7 @@ constexpr uint16_t kDriveD = 3;
 class CdromTestDrive {
 public:
     // Disc: a 40-sector data track, then audio tracks of 4, 6 and 2 seconds.
-    explicit CdromTestDrive(const drivers::CdromDriverIdentity& identity = {});
+    explicit CdromTestDrive(const drivers::CdromDriverIdentity& identity = {}, bool freshArena = true);
     ~CdromTestDrive();
 
     std::string makeDisc(const std::string& name, const scsibus::ToneDiscSpec& spec);

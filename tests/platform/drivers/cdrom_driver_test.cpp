@@ -1,4 +1,4 @@
-#include "cdrom_test_drive.h"
+#include "support/cdrom_test_drive.h"
 
 #include <gtest/gtest.h>
 
