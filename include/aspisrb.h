@@ -21,11 +21,11 @@ public:
     bool isValid() const { return validate() == 0; }
     // Waits until the ASPI manager has written a status and returns it.
     uint8_t aspiPoll() const;
-    void setScsiTargetId(uint8_t id) { setByte(8, id); }
-    void setScsiTargetLun(uint8_t lun) { setByte(9, lun); }
-    uint8_t getCommandCode() const { return getByte(0); }
-    uint8_t getCommandStatus() const { return getByte(1); }
-    uint8_t getFlags() const { return getByte(3); }
+    void setScsiTargetId(uint8_t id) { putByte(8, id); }
+    void setScsiTargetLun(uint8_t lun) { putByte(9, lun); }
+    uint8_t getCommandCode() const { return byteAt(0); }
+    uint8_t getCommandStatus() const { return byteAt(1); }
+    uint8_t getFlags() const { return byteAt(3); }
 };
 
 // Host adapter inquiry (command 0), 58 bytes.

@@ -45,6 +45,27 @@ public:
 
 protected:
     void init();
+    // Little-endian fields read or written directly, for blocks that redirect no accessor (request blocks).
+    uint8_t byteAt(uint32_t offset) const { return inBounds(offset, 1) ? data_[offset] : 0; }
+    void putByte(uint32_t offset, uint8_t value)
+    {
+        if (inBounds(offset, 1))
+            data_[offset] = value;
+    }
+    uint32_t dwordAt(uint32_t offset) const
+    {
+        if (!inBounds(offset, 4))
+            return 0;
+        return static_cast<uint32_t>(data_[offset]) | (static_cast<uint32_t>(data_[offset + 1]) << 8) |
+               (static_cast<uint32_t>(data_[offset + 2]) << 16) | (static_cast<uint32_t>(data_[offset + 3]) << 24);
+    }
+    void putDword(uint32_t offset, uint32_t value)
+    {
+        if (!inBounds(offset, 4))
+            return;
+        for (uint32_t i = 0; i < 4; ++i)
+            data_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    }
     // True when `count` bytes at `offset` lie inside the buffer.
     bool inBounds(uint32_t offset, uint32_t count) const
     {
@@ -63,4 +84,7 @@ private:
     uint32_t realModeAddress_ = 0;
     uint32_t farPointer_ = 0;        // selector:offset of the bytes; 0 for the heap
     uint8_t* data_ = nullptr;
+    // Small heap buffers (command blocks, sense bytes) live in the object itself.
+    static constexpr uint32_t kInlineLength = 24;
+    uint8_t inline_[kInlineLength];
 };

@@ -3,10 +3,10 @@
 AspiGetDiskInformationSrb::AspiGetDiskInformationSrb(uint8_t adapter, uint8_t target, uint8_t lun)
     : AspiSrbHeader(24)
 {
-    setByte(0, 6);
-    setByte(2, adapter);
-    setByte(8, target);
-    setByte(9, lun);
+    putByte(0, 6);
+    putByte(2, adapter);
+    putByte(8, target);
+    putByte(9, lun);
 }
 
 uint8_t AspiGetDiskInformationSrb::validate() const
@@ -20,9 +20,9 @@ uint8_t AspiGetDiskInformationSrb::validate() const
         code = 5;
     if (getLength() < 24)
         code = 4;
-    if (getByte(9) > 7)
+    if (byteAt(9) > 7)
         code = 10;
-    else if (getByte(8) > 7)
+    else if (byteAt(8) > 7)
         code = 9;
     return code;
 }

@@ -13,8 +13,8 @@ constexpr uint32_t kNameLength = 16;
 
 AspiHostInquirySrb::AspiHostInquirySrb(uint8_t adapter) : AspiSrbHeader(58)
 {
-    setByte(0, 0);
-    setByte(2, adapter);
+    putByte(0, 0);
+    putByte(2, adapter);
 }
 
 uint8_t AspiHostInquirySrb::validate() const
@@ -35,7 +35,7 @@ char* AspiHostInquirySrb::getAspiManagerName(char* buffer) const
 {
     std::memset(buffer, 0, kNameLength + 1);
     for (uint32_t i = 0; i < kNameLength; ++i)
-        buffer[i] = static_cast<char>(getByte(kManagerName + i));
+        buffer[i] = static_cast<char>(byteAt(kManagerName + i));
     return buffer;
 }
 
@@ -43,26 +43,26 @@ char* AspiHostInquirySrb::getHostAdapterName(char* buffer) const
 {
     std::memset(buffer, 0, kNameLength + 1);
     for (uint32_t i = 0; i < kNameLength; ++i)
-        buffer[i] = static_cast<char>(getByte(kAdapterName + i));
+        buffer[i] = static_cast<char>(byteAt(kAdapterName + i));
     return buffer;
 }
 
 uint8_t* AspiHostInquirySrb::getHostUniqueParameters(uint8_t* buffer) const
 {
     for (uint32_t i = 0; i < 16; ++i)
-        buffer[i] = getByte(kUniqueParameters + i);
+        buffer[i] = byteAt(kUniqueParameters + i);
     return buffer;
 }
 
 uint32_t AspiHostInquirySrb::getBiosBaseAddress() const
 {
-    return static_cast<uint32_t>(getByte(43)) * 4096u;
+    return static_cast<uint32_t>(byteAt(43)) * 4096u;
 }
 
 uint16_t AspiHostInquirySrb::getPortAddress() const
 {
     static constexpr uint16_t kPorts[] = {330, 334, 230, 234, 130, 134};
-    const uint8_t selector = getByte(46) >> 4;
+    const uint8_t selector = byteAt(46) >> 4;
     return selector < 6 ? kPorts[selector] : 0;
 }
 

@@ -36,9 +36,9 @@ AspiIoSrb::AspiIoSrb() : AspiSrbHeader(102), cdb_(12), dataBlock_(0, eConvention
 {
     if (getDataPointer() == nullptr)
         return;
-    setByte(0, 2);
-    setByte(14, 18);
-    setByte(23, 12);
+    putByte(0, 2);
+    putByte(14, 18);
+    putByte(23, 12);
     setThis();
 }
 
@@ -72,18 +72,18 @@ void AspiIoSrb::writeRequest(uint8_t adapter, uint8_t flags, uint8_t target, uin
 {
     if (getDataPointer() == nullptr)
         return;
-    setByte(0, 2);
-    setByte(2, adapter);
-    setByte(3, flags);
-    setByte(8, target);
-    setByte(9, lun);
-    setByte(14, static_cast<uint8_t>(senseData_.getLength()));
-    setDwordI(10, dataBlock_.getLength());
-    setDwordI(15, dataBlock_.getRealModeAddress());
-    setByte(23, static_cast<uint8_t>(cdb_.getLength()));
+    putByte(0, 2);
+    putByte(2, adapter);
+    putByte(3, flags);
+    putByte(8, target);
+    putByte(9, lun);
+    putByte(14, static_cast<uint8_t>(senseData_.getLength()));
+    putDword(10, dataBlock_.getLength());
+    putDword(15, dataBlock_.getRealModeAddress());
+    putByte(23, static_cast<uint8_t>(cdb_.getLength()));
     setCdbData();
     if ((flags & kPosting) != 0)
-        setDwordI(26, dos::farPointers().handleOf(&aspiIoPostRoutine));
+        putDword(26, dos::farPointers().handleOf(&aspiIoPostRoutine));
     setThis();
 }
 
@@ -91,11 +91,11 @@ void AspiIoSrb::rewriteBuffers()
 {
     if (getDataPointer() == nullptr)
         return;
-    setDwordI(10, dataBlock_.getLength());
-    setDwordI(15, dataBlock_.getRealModeAddress());
-    setByte(23, static_cast<uint8_t>(cdb_.getLength()));
+    putDword(10, dataBlock_.getLength());
+    putDword(15, dataBlock_.getRealModeAddress());
+    putByte(23, static_cast<uint8_t>(cdb_.getLength()));
     setCdbData();
-    setByte(14, static_cast<uint8_t>(senseData_.getLength()));
+    putByte(14, static_cast<uint8_t>(senseData_.getLength()));
     setThis();
 }
 
@@ -108,21 +108,21 @@ uint8_t AspiIoSrb::validate() const
     // the data to address 0000:0000.
     for (const ScsiData* copy : {static_cast<const ScsiData*>(&cdb_), &dataBlock_,
                                  static_cast<const ScsiData*>(&senseData_)}) {
-        code = copy->validate();
+        code = copy->ScsiData::validate();
         if (code != 0)
             return code;
     }
     const uint8_t flags = getFlags();
     const uint8_t direction = flags & 0x18;
-    const uint32_t dataLength = getDwordI(10);
+    const uint32_t dataLength = dwordAt(10);
     const bool posting = (flags & kPosting) != 0;
     if (getCommandCode() != 2)
         code = 5;
     if (getLength() < kHeaderLength)
         code = 4;
-    if (getByte(8) > 7)
+    if (byteAt(8) > 7)
         code = 9;
-    if (getByte(9) > 7)
+    if (byteAt(9) > 7)
         code = 10;
     if ((postRoutine_ != nullptr) != posting)
         code = 6;
@@ -134,47 +134,47 @@ uint8_t AspiIoSrb::validate() const
         code = 6;
     if (dataLength != dataBlock_.getLength())
         code = 7;
-    if (getByte(14) != senseData_.getLength())
+    if (byteAt(14) != senseData_.getLength())
         code = 7;
-    if (getByte(23) != cdb_.getLength())
+    if (byteAt(23) != cdb_.getLength())
         code = 7;
-    if (getDwordI(15) != dataBlock_.getRealModeAddress())
+    if (dwordAt(15) != dataBlock_.getRealModeAddress())
         code = 7;
-    if (getDwordI(19) != 0)
+    if (dwordAt(19) != 0)
         code = 7;
     return code;
 }
 
 ScsiSenseData& AspiIoSrb::getSenseData()
 {
-    const uint32_t at = kHeaderLength + getByte(23);
-    const uint32_t count = getByte(14);
+    const uint32_t at = kHeaderLength + byteAt(23);
+    const uint32_t count = byteAt(14);
     if (inBounds(at, count) && count <= senseData_.getLength() && senseData_.getDataPointer() != nullptr) {
         std::memcpy(senseData_.getDataPointer(), getDataPointer() + at, count);
     } else {
         for (uint32_t i = 0; i < count; ++i)
-            senseData_.setByte(i, getByte(at + i));
+            senseData_.setByte(i, byteAt(at + i));
     }
     senseData_.setSrbStatus(getCommandStatus());
-    senseData_.setHostAdapterStatus(getByte(24));
-    senseData_.setTargetStatus(getByte(25));
+    senseData_.setHostAdapterStatus(byteAt(24));
+    senseData_.setTargetStatus(byteAt(25));
     return senseData_;
 }
 
 void AspiIoSrb::setCdb(const ScsiCdb& cdb)
 {
-    if (cdb.getLength() != getByte(23))
+    if (cdb.getLength() != byteAt(23))
         return;
     cdb_ = cdb;
-    setByte(23, static_cast<uint8_t>(cdb_.getLength()));
+    putByte(23, static_cast<uint8_t>(cdb_.getLength()));
     setCdbData();
 }
 
 void AspiIoSrb::setDataBlock(const ScsiData& data)
 {
     dataBlock_ = data;
-    setDwordI(10, dataBlock_.getLength());
-    setDwordI(15, dataBlock_.getRealModeAddress());
+    putDword(10, dataBlock_.getLength());
+    putDword(15, dataBlock_.getRealModeAddress());
 }
 
 void AspiIoSrb::setCdbData()
@@ -186,7 +186,7 @@ void AspiIoSrb::setCdbData()
 
 void AspiIoSrb::setThis()
 {
-    setDwordI(kHeaderLength + getByte(23) + getByte(14), dos::farPointers().handleOf(static_cast<void*>(this)));
+    putDword(kHeaderLength + byteAt(23) + byteAt(14), dos::farPointers().handleOf(static_cast<void*>(this)));
 }
 
 void AspiIoSrb::aspiIoPostRoutine(void* srb)

@@ -26,14 +26,14 @@ AspiResetDeviceSrb::AspiResetDeviceSrb(uint8_t adapter, uint8_t target, uint8_t 
         assertionFailed("posting() || notPosting()", 115);
     if (getDataPointer() == nullptr)
         return;
-    setByte(0, 4);
-    setByte(3, flags);
-    setByte(2, adapter);
-    setByte(8, target);
-    setByte(9, lun);
+    putByte(0, 4);
+    putByte(3, flags);
+    putByte(2, adapter);
+    putByte(8, target);
+    putByte(9, lun);
     if (postingFlag)
-        setDwordI(26, dos::farPointers().handleOf(&aspiResetDevicePostRoutine));
-    setDwordI(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
+        putDword(26, dos::farPointers().handleOf(&aspiResetDevicePostRoutine));
+    putDword(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
 }
 
 AspiResetDeviceSrb& AspiResetDeviceSrb::operator=(const AspiResetDeviceSrb& other)
@@ -42,7 +42,7 @@ AspiResetDeviceSrb& AspiResetDeviceSrb::operator=(const AspiResetDeviceSrb& othe
         return *this;
     AspiSrbHeader::operator=(other);
     postRoutine_ = other.postRoutine_;
-    setDwordI(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
+    putDword(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
     return *this;
 }
 
@@ -63,9 +63,9 @@ uint8_t AspiResetDeviceSrb::validate() const
         code = 5;
     if (getLength() < 64)
         code = 4;
-    if (getByte(9) > 7)
+    if (byteAt(9) > 7)
         code = 10;
-    else if (getByte(8) > 7)
+    else if (byteAt(8) > 7)
         code = 9;
     if ((postRoutine_ != nullptr) != ((flags & 0x01) != 0))
         code = 6;

@@ -60,13 +60,14 @@ void ScsiData::init()
     if (length_ == 0)
         return;
     if ((kind_ & 1) != 0) {
-        data_ = new (std::nothrow) uint8_t[length_];
+        data_ = length_ <= kInlineLength ? inline_ : new (std::nothrow) uint8_t[length_];
     } else {
         const uint32_t block = GlobalDosAlloc(length_);
         if (block != 0) {
             realModeAddress_ = block & 0xFFFF0000u;
             farPointer_ = dos::makeFarPointer(static_cast<uint16_t>(block), 0);
-            data_ = dos::hostPointer(farPointer_, length_);
+            // The block's selector maps exactly the block, so its bytes are reached directly.
+            data_ = dos::arena().atRealMode(realModeAddress_, length_);
         }
     }
     if (data_ != nullptr)
@@ -104,8 +105,10 @@ void ScsiData::release()
     if (external_ == 0) {
         if (data_ == nullptr)
             return;
-        if ((kind_ & 1) != 0)
-            delete[] data_;
+        if ((kind_ & 1) != 0) {
+            if (data_ != inline_)
+                delete[] data_;
+        }
         else
             GlobalDosFree(static_cast<uint16_t>(farPointer_ >> 16));
     } else if (selector_ != 0) {
@@ -121,7 +124,7 @@ uint8_t ScsiData::getBcdByte(uint32_t offset) const
 
 uint8_t ScsiData::getByte(uint32_t offset) const
 {
-    return inBounds(offset, 1) ? data_[offset] : 0;
+    return byteAt(offset);
 }
 
 uint16_t ScsiData::getWordI(uint32_t offset) const
@@ -133,10 +136,7 @@ uint16_t ScsiData::getWordI(uint32_t offset) const
 
 uint32_t ScsiData::getDwordI(uint32_t offset) const
 {
-    if (!inBounds(offset, 4))
-        return 0;
-    return static_cast<uint32_t>(data_[offset]) | (static_cast<uint32_t>(data_[offset + 1]) << 8) |
-           (static_cast<uint32_t>(data_[offset + 2]) << 16) | (static_cast<uint32_t>(data_[offset + 3]) << 24);
+    return dwordAt(offset);
 }
 
 uint16_t ScsiData::getWordM(uint32_t offset) const
@@ -160,8 +160,7 @@ void ScsiData::setBcdByte(uint32_t offset, uint8_t value)
 
 void ScsiData::setByte(uint32_t offset, uint8_t value)
 {
-    if (inBounds(offset, 1))
-        data_[offset] = value;
+    putByte(offset, value);
 }
 
 void ScsiData::setWordI(uint32_t offset, uint16_t value)
@@ -174,10 +173,7 @@ void ScsiData::setWordI(uint32_t offset, uint16_t value)
 
 void ScsiData::setDwordI(uint32_t offset, uint32_t value)
 {
-    if (!inBounds(offset, 4))
-        return;
-    for (uint32_t i = 0; i < 4; ++i)
-        data_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    putDword(offset, value);
 }
 
 void ScsiData::setWordM(uint32_t offset, uint16_t value)

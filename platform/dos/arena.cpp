@@ -1,6 +1,6 @@
 #include "platform/dos/arena.h"
 
-#include <cstring>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,27 +14,34 @@ constexpr uint32_t kParagraphs = kArenaSize / 16;
 constexpr uint32_t kFirstFree = 0x0100;
 constexpr uint32_t kEndFree = 0xA000;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
+// Freed blocks up to this many paragraphs wait, unmerged, in a list per size for the next
+// allocation of that size (request blocks and their buffers come and go many times a second).
+constexpr uint32_t kQuickSizes = 64;
 
 }  // namespace
 
 // Blocks tile [kFirstFree, kEndFree) without gaps, each known by its first paragraph.
 // Free blocks are also chained in a list, so an allocation only looks at free ones.
 struct Arena::Impl {
+    enum class State : uint8_t { Used, Free, Waiting };
     struct Block {
         uint32_t size = 0;          // paragraphs
         uint32_t previous = kNone;  // the block just below, for merging
-        uint32_t nextFree = kNone;
+        uint32_t nextFree = kNone;  // also chains the waiting blocks of one size
         uint32_t previousFree = kNone;
-        bool free = false;
+        State state = State::Used;
     };
 
     std::unique_ptr<uint8_t[]> memory{new uint8_t[kArenaSize]()};
     std::vector<Block> blocks = std::vector<Block>(kParagraphs);
     uint32_t firstFree = kNone;
+    std::array<uint32_t, kQuickSizes + 1> waiting;
+    unsigned waitingCount = 0;
     unsigned failures = 0;
 
     Impl()
     {
+        waiting.fill(kNone);
         blocks[kFirstFree].size = kEndFree - kFirstFree;
         link(kFirstFree);
     }
@@ -42,7 +49,7 @@ struct Arena::Impl {
     void link(uint32_t start)
     {
         Block& b = blocks[start];
-        b.free = true;
+        b.state = State::Free;
         b.previousFree = kNone;
         b.nextFree = firstFree;
         if (firstFree != kNone)
@@ -53,7 +60,7 @@ struct Arena::Impl {
     void unlink(uint32_t start)
     {
         Block& b = blocks[start];
-        b.free = false;
+        b.state = State::Used;
         if (b.previousFree != kNone)
             blocks[b.previousFree].nextFree = b.nextFree;
         else
@@ -72,6 +79,56 @@ struct Arena::Impl {
         if (after < kEndFree)
             blocks[after].previous = lower;
         blocks[upper] = Block{};
+    }
+
+    uint32_t firstFit(uint32_t size)
+    {
+        for (uint32_t start = firstFree; start != kNone; start = blocks[start].nextFree) {
+            Block& b = blocks[start];
+            if (b.size < size)
+                continue;
+            unlink(start);
+            if (b.size > size) {
+                const uint32_t rest = start + size;
+                blocks[rest].size = b.size - size;
+                blocks[rest].previous = start;
+                const uint32_t after = rest + blocks[rest].size;
+                if (after < kEndFree)
+                    blocks[after].previous = rest;
+                b.size = size;
+                link(rest);
+            }
+            return start;
+        }
+        return kNone;
+    }
+
+    void free(uint32_t start)
+    {
+        const uint32_t after = next(start);
+        if (after < kEndFree && blocks[after].state == State::Free) {
+            unlink(after);
+            merge(start, after);
+        }
+        const uint32_t below = blocks[start].previous;
+        if (below != kNone && blocks[below].state == State::Free) {
+            merge(below, start);
+            return;
+        }
+        link(start);
+    }
+
+    // Gives every waiting block back to the free list, merged with its neighbours.
+    void settle()
+    {
+        for (uint32_t& head : waiting) {
+            while (head != kNone) {
+                const uint32_t start = head;
+                head = blocks[start].nextFree;
+                free(start);
+            }
+        }
+        waitingCount = 0;
     }
 };
 
@@ -105,48 +162,43 @@ uint16_t Arena::allocate(uint32_t bytes)
     if (bytes == 0 || bytes > (kEndFree - kFirstFree) * 16)
         return 0;
     const uint32_t size = (bytes + 15) / 16;
-    for (uint32_t start = m.firstFree; start != kNone; start = m.blocks[start].nextFree) {
-        Impl::Block& b = m.blocks[start];
-        if (b.size < size)
-            continue;
-        m.unlink(start);
-        if (b.size > size) {
-            const uint32_t rest = start + size;
-            m.blocks[rest].size = b.size - size;
-            m.blocks[rest].previous = start;
-            const uint32_t after = rest + m.blocks[rest].size;
-            if (after < kEndFree)
-                m.blocks[after].previous = rest;
-            b.size = size;
-            m.link(rest);
-        }
+    if (size <= kQuickSizes && m.waiting[size] != kNone) {
+        const uint32_t start = m.waiting[size];
+        m.waiting[size] = m.blocks[start].nextFree;
+        m.blocks[start].state = Impl::State::Used;
+        --m.waitingCount;
         return static_cast<uint16_t>(start);
     }
-    return 0;
+    uint32_t start = m.firstFit(size);
+    if (start == kNone && m.waitingCount > 0) {
+        m.settle();
+        start = m.firstFit(size);
+    }
+    return start == kNone ? 0 : static_cast<uint16_t>(start);
 }
 
 bool Arena::release(uint16_t segment)
 {
     Impl& m = *impl_;
-    uint32_t start = segment;
-    if (start < kFirstFree || start >= kEndFree || m.blocks[start].size == 0 || m.blocks[start].free)
+    const uint32_t start = segment;
+    if (start < kFirstFree || start >= kEndFree || m.blocks[start].size == 0 ||
+        m.blocks[start].state != Impl::State::Used)
         return false;
-    const uint32_t after = m.next(start);
-    if (after < kEndFree && m.blocks[after].free) {
-        m.unlink(after);
-        m.merge(start, after);
-    }
-    const uint32_t below = m.blocks[start].previous;
-    if (below != kNone && m.blocks[below].free) {
-        m.merge(below, start);
+    const uint32_t size = m.blocks[start].size;
+    if (size <= kQuickSizes) {
+        m.blocks[start].state = Impl::State::Waiting;
+        m.blocks[start].nextFree = m.waiting[size];
+        m.waiting[size] = start;
+        ++m.waitingCount;
         return true;
     }
-    m.link(start);
+    m.free(start);
     return true;
 }
 
 uint32_t Arena::largestFree() const
 {
+    impl_->settle();
     uint32_t largest = 0;
     for (uint32_t start = impl_->firstFree; start != kNone; start = impl_->blocks[start].nextFree)
         largest = impl_->blocks[start].size > largest ? impl_->blocks[start].size : largest;
@@ -157,16 +209,25 @@ void Arena::failNextAllocations(unsigned count) { impl_->failures = count; }
 
 namespace {
 
-std::unique_ptr<Arena>& machineArena()
-{
-    static std::unique_ptr<Arena> arena = std::make_unique<Arena>();
-    return arena;
-}
+// Owns the arena that detail::machineArena points at; constant-initialised, so the arena
+// can be reached from any static initialiser.
+constinit std::unique_ptr<Arena> ownedArena;
 
 }  // namespace
 
-Arena& arena() { return *machineArena(); }
+namespace detail {
 
-void resetArena() { machineArena() = std::make_unique<Arena>(); }
+constinit Arena* machineArena = nullptr;
+
+Arena& createArena()
+{
+    ownedArena = std::make_unique<Arena>();
+    machineArena = ownedArena.get();
+    return *machineArena;
+}
+
+}  // namespace detail
+
+void resetArena() { detail::createArena(); }
 
 }  // namespace dos

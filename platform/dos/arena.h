@@ -44,7 +44,16 @@ private:
     Impl* impl_;
 };
 
-Arena& arena();
+namespace detail {
+extern Arena* machineArena;
+Arena& createArena();
+}  // namespace detail
+
+// The machine's arena, made on first use.
+inline Arena& arena()
+{
+    return detail::machineArena != nullptr ? *detail::machineArena : detail::createArena();
+}
 // Replaces the machine's arena by a fresh one (tests).
 void resetArena();
 

@@ -3,7 +3,6 @@
 #include "platform/dos/arena.h"
 
 #include <array>
-#include <vector>
 
 namespace dos {
 
@@ -15,18 +14,11 @@ constexpr uint16_t kSelectorBits = 7;
 
 class SelectorTable {
 public:
-    SelectorTable()
-    {
-        // Descriptor 0 is never handed out, so no selector is 0.
-        freeIndexes_.reserve(kDescriptors - 1);
-        for (unsigned i = kDescriptors - 1; i >= 1; --i)
-            freeIndexes_.push_back(static_cast<uint16_t>(i));
-    }
-
     struct Descriptor {
         uint32_t base = 0;
         uint32_t limit = 0;
         uint16_t dosSegment = 0;   // the arena block a GlobalDosAlloc selector stands for
+        uint16_t nextFree = 0;     // index of the next free descriptor, while this one is free
         bool used = false;
     };
 
@@ -38,32 +30,43 @@ public:
         return d.used ? &d : nullptr;
     }
 
-    uint16_t allocate(uint32_t base, uint32_t limit)
+    uint16_t allocate(uint32_t base, uint32_t limit, uint16_t dosSegment = 0)
     {
-        if (freeIndexes_.empty())
+        uint16_t index = firstFree_;
+        if (index != 0)
+            firstFree_ = descriptors_[index].nextFree;
+        else if (neverUsed_ < kDescriptors)
+            index = static_cast<uint16_t>(neverUsed_++);
+        else
             return 0;
-        const uint16_t index = freeIndexes_.back();
-        freeIndexes_.pop_back();
-        descriptors_[index] = Descriptor{base, limit, 0, true};
+        descriptors_[index] = Descriptor{base, limit, dosSegment, 0, true};
+        ++inUse_;
         return static_cast<uint16_t>((index << 3) | kSelectorBits);
     }
 
     void release(uint16_t selector)
     {
-        descriptors_[selector >> 3].used = false;
-        freeIndexes_.push_back(static_cast<uint16_t>(selector >> 3));
+        const uint16_t index = static_cast<uint16_t>(selector >> 3);
+        descriptors_[index] = Descriptor{};
+        descriptors_[index].nextFree = firstFree_;
+        firstFree_ = index;
+        --inUse_;
     }
 
-    unsigned inUse() const { return kDescriptors - 1 - static_cast<unsigned>(freeIndexes_.size()); }
+    unsigned inUse() const { return inUse_; }
 
 private:
     std::array<Descriptor, kDescriptors> descriptors_{};
-    std::vector<uint16_t> freeIndexes_;
+    uint16_t firstFree_ = 0;
+    unsigned neverUsed_ = 1;   // descriptor 0 is never handed out, so no selector is 0
+    unsigned inUse_ = 0;
 };
+
+// Constant-initialised, so selectors can be had from any static initialiser.
+constinit SelectorTable table;
 
 SelectorTable& selectors()
 {
-    static SelectorTable table;
     return table;
 }
 
@@ -86,12 +89,11 @@ uint32_t GlobalDosAlloc(uint32_t bytes)
     const uint16_t segment = dos::arena().allocate(bytes);
     if (segment == 0)
         return 0;
-    const uint16_t selector = dos::selectors().allocate(segment * 16u, bytes - 1);
+    const uint16_t selector = dos::selectors().allocate(segment * 16u, bytes - 1, segment);
     if (selector == 0) {
         dos::arena().release(segment);
         return 0;
     }
-    dos::selectors().find(selector)->dosSegment = segment;
     return (static_cast<uint32_t>(segment) << 16) | selector;
 }
 

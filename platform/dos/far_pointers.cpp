@@ -11,15 +11,42 @@ constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr uint32_t kGenerationMask = 0x7FFu;
 constexpr uint32_t kRoutineBit = 0x80000000u;
 
+size_t hashOf(const void* object, size_t mask)
+{
+    const auto bits = reinterpret_cast<uintptr_t>(object);
+    return static_cast<size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+}
+
 }  // namespace
+
+// The place holding `object`, or the empty place where it would go.
+size_t FarPointerTable::placeOf(const void* object) const
+{
+    const size_t mask = places_.size() - 1;
+    size_t i = hashOf(object, mask);
+    while (places_[i].object != nullptr && places_[i].object != object)
+        i = (i + 1) & mask;
+    return i;
+}
+
+void FarPointerTable::grow()
+{
+    std::vector<Place> old(places_.empty() ? 64 : places_.size() * 2);
+    old.swap(places_);
+    for (const Place& p : old)
+        if (p.object != nullptr)
+            places_[placeOf(p.object)] = p;
+}
 
 uint32_t FarPointerTable::handleOf(void* object)
 {
     if (object == nullptr)
         return 0;
-    auto [it, added] = objectHandles_.try_emplace(object, 0);
-    if (!added)
-        return it->second;
+    if (places_.empty())
+        grow();
+    size_t at = placeOf(object);
+    if (places_[at].object != nullptr)
+        return places_[at].handle;
     uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -28,12 +55,17 @@ uint32_t FarPointerTable::handleOf(void* object)
         slot = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
     } else {
-        objectHandles_.erase(it);
         return 0;
     }
     slots_[slot].object = object;
-    it->second = (slots_[slot].generation << kSlotBits) | (slot + 1);
-    return it->second;
+    const uint32_t handle = (slots_[slot].generation << kSlotBits) | (slot + 1);
+    if ((placesUsed_ + 1) * 2 > places_.size()) {
+        grow();
+        at = placeOf(object);
+    }
+    places_[at] = Place{object, handle};
+    ++placesUsed_;
+    return handle;
 }
 
 uint32_t FarPointerTable::handleOf(FarRoutine routine)
@@ -49,10 +81,10 @@ uint32_t FarPointerTable::handleOf(FarRoutine routine)
 
 void* FarPointerTable::object(uint32_t handle) const
 {
-    if ((handle & kRoutineBit) != 0)
+    if ((handle & kRoutineBit) != 0 || (handle & kSlotMask) == 0)
         return nullptr;
     const uint32_t slot = (handle & kSlotMask) - 1;
-    if ((handle & kSlotMask) == 0 || slot >= slots_.size())
+    if (slot >= slots_.size())
         return nullptr;
     const Slot& s = slots_[slot];
     return (handle >> kSlotBits) == s.generation ? s.object : nullptr;
@@ -68,19 +100,40 @@ FarRoutine FarPointerTable::routine(uint32_t handle) const
 
 void FarPointerTable::forget(void* object)
 {
-    const auto it = objectHandles_.find(object);
-    if (it == objectHandles_.end())
+    if (object == nullptr || places_.empty())
         return;
-    const uint32_t slot = (it->second & kSlotMask) - 1;
-    objectHandles_.erase(it);
+    size_t hole = placeOf(object);
+    if (places_[hole].object == nullptr)
+        return;
+    const uint32_t slot = (places_[hole].handle & kSlotMask) - 1;
     slots_[slot].object = nullptr;
     slots_[slot].generation = (slots_[slot].generation + 1) & kGenerationMask;
     freeSlots_.push_back(slot);
+
+    // Backward-shift deletion: pull later entries of the probe run into the hole.
+    const size_t mask = places_.size() - 1;
+    size_t next = (hole + 1) & mask;
+    while (places_[next].object != nullptr) {
+        const size_t home = hashOf(places_[next].object, mask);
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            places_[hole] = places_[next];
+            hole = next;
+        }
+        next = (next + 1) & mask;
+    }
+    places_[hole] = Place{};
+    --placesUsed_;
 }
+
+namespace {
+
+// Constant-initialised, so handles can be had from any static initialiser.
+constinit FarPointerTable table;
+
+}  // namespace
 
 FarPointerTable& farPointers()
 {
-    static FarPointerTable table;
     return table;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // 4-byte fields that held a far pointer to a host object or routine (an SRB's owner,
 // its post routine) hold a handle from this table instead. Handle 0 is the null pointer.
+#include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace dos {
@@ -23,9 +23,18 @@ private:
         void* object = nullptr;
         uint32_t generation = 0;
     };
+    // Object -> handle, open addressing with linear probing (a null key is an empty place).
+    struct Place {
+        const void* object = nullptr;
+        uint32_t handle = 0;
+    };
+    size_t placeOf(const void* object) const;
+    void grow();
+
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
-    std::unordered_map<const void*, uint32_t> objectHandles_;
+    std::vector<Place> places_;   // a power of two in size, at most half full
+    size_t placesUsed_ = 0;
     std::vector<FarRoutine> routines_;
 };
 
