@@ -8,7 +8,7 @@ std::string formatDosDate(uint16_t date, bool longForm)
 {
     uint16_t day = 0, month = 0, years = 0;
     unpackDosDate(date, &day, &month, &years);
-    char text[16];
+    char text[48];
     if (longForm)
         std::snprintf(text, sizeof text, "%02u/%02u/%04u", unsigned{month}, unsigned{day}, years + 1980u);
     else
@@ -20,7 +20,7 @@ std::string formatDosTime(uint16_t time)
 {
     uint16_t hours = 0, minutes = 0, seconds = 0;
     unpackDosTime(time, &hours, &minutes, &seconds);
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof text, "%02u:%02u:%02u", unsigned{hours}, unsigned{minutes}, unsigned{seconds});
     return text;
 }

@@ -310,7 +310,7 @@ std::string uniqueNameCandidate(const char* extension, const char* folder, uint1
 {
     static const char kLetters[] = "0ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     // Two digits of the year, so that from 2000 on the name still has eight characters.
-    char stem[8];
+    char stem[48];
     std::snprintf(stem, sizeof stem, "%02u%02u%02u", ((date >> 9) + 80u) % 100u, (date >> 5) & 0x0Fu, date & 0x1Fu);
     std::string name = folder != nullptr ? folder : "";
     name += stem;

@@ -40,7 +40,7 @@ int OperationLog::write(const char* text, int lineFlag)
     std::string line;
     if (timeStamps_) {
         const dos::DateTime now = dos::clock().now();
-        char stamp[16];
+        char stamp[48];
         std::snprintf(stamp, sizeof stamp, "%02u:%02u:%02u| ", unsigned{now.hour}, unsigned{now.minute},
                       unsigned{now.second});
         line = stamp;

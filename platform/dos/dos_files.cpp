@@ -492,7 +492,7 @@ int tempFileName(const std::string& prefix, std::string& out)
     const std::string stem = "~" + upperCase(prefix.substr(0, 3));
     const unsigned start = clock().tickCount() & 0xFFFFu;
     for (unsigned i = 0; i < 0x10000u; ++i) {
-        char unique[8];
+        char unique[16];
         std::snprintf(unique, sizeof unique, "%04X", (start + i) & 0xFFFFu);
         const std::string candidate = dir + stem + unique + ".TMP";
         const int h = sopen(candidate, oRdWr | oCreat | oExcl | oBinary, shDenyNO);

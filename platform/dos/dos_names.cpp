@@ -77,7 +77,7 @@ std::string mangled(const std::string& hostName, unsigned attempt)
     if (base.empty())
         base = "_";
     const std::string ext = hasExt ? cleaned(hostName.substr(dot + 1)).substr(0, 3) : std::string();
-    char tail[16];
+    char tail[32];
     std::snprintf(tail, sizeof tail, "%04X~%u", fnv1a(hostName, attempt / 9) & 0xFFFFu, attempt % 9 + 1);
     return ext.empty() ? base + tail : base + tail + "." + ext;
 }
