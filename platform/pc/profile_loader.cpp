@@ -214,10 +214,8 @@ private:
         profile_.aspiInstalled = true;
         for (const IniEntry& e : s.entries) {
             if (equalsIgnoringCase(e.key, "Installed")) {
-                const auto b = parseBool(e.value);
-                if (!b)
-                    return fail(e.line, "Installed must be yes or no, not \"" + e.value + "\"");
-                profile_.aspiInstalled = *b;
+                if (!flag(e, profile_.aspiInstalled))
+                    return false;
             } else if (equalsIgnoringCase(e.key, "Manager")) {
                 if (!name16(e, profile_.aspiManagerName))
                     return false;
@@ -225,6 +223,15 @@ private:
                 return unknownKey(s, e);
             }
         }
+        return true;
+    }
+
+    bool flag(const IniEntry& e, bool& out)
+    {
+        const auto b = parseBool(e.value);
+        if (!b)
+            return fail(e.line, e.key + " must be yes or no, not \"" + e.value + "\"");
+        out = *b;
         return true;
     }
 
@@ -317,10 +324,8 @@ private:
                 t.peripheralType = static_cast<uint8_t>(*type);
                 typeGiven = true;
             } else if (equalsIgnoringCase(e.key, "Removable")) {
-                const auto b = parseBool(e.value);
-                if (!b)
-                    return fail(e.line, "Removable must be yes or no, not \"" + e.value + "\"");
-                t.removable = *b;
+                if (!flag(e, t.removable))
+                    return false;
             } else if (equalsIgnoringCase(e.key, "Vendor")) {
                 if (!inquiryText(e, 8, t.vendor))
                     return false;
@@ -342,10 +347,8 @@ private:
                     return fail(e.line, "BlockSize must be 512, 1024, 2048 or 4096, not \"" + e.value + "\"");
                 t.blockSize = *size;
             } else if (equalsIgnoringCase(e.key, "ReadOnly")) {
-                const auto b = parseBool(e.value);
-                if (!b)
-                    return fail(e.line, "ReadOnly must be yes or no, not \"" + e.value + "\"");
-                t.readOnly = *b;
+                if (!flag(e, t.readOnly))
+                    return false;
             } else if (equalsIgnoringCase(e.key, "BiosDrive")) {
                 const auto drive = parseNumber(e.value, 0xFF);
                 if (!drive || *drive < 0x80)

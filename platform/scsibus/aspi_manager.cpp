@@ -57,6 +57,17 @@ uint8_t* fields(dos::Arena& memory, uint8_t* header, uint32_t address, uint32_t 
     return srb;
 }
 
+// The SRB's bytes for a command whose flags must all be clear; else marks it invalid.
+uint8_t* flaglessFields(dos::Arena& memory, uint8_t* header, uint32_t address, uint32_t length)
+{
+    uint8_t* srb = fields(memory, header, address, length);
+    if (srb && srb[f::kFlags] != 0) {
+        srb[f::kStatus] = srb_status::kInvalid;
+        return nullptr;
+    }
+    return srb;
+}
+
 // Finds the logical unit an SRB names, or writes the status that says why there is none.
 Target* addressedUnit(Bus& bus, uint8_t* srb)
 {
@@ -79,13 +90,9 @@ Target* addressedUnit(Bus& bus, uint8_t* srb)
 
 void hostInquiry(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(memory, header, address, f::kHostInquiryLength);
+    uint8_t* srb = flaglessFields(memory, header, address, f::kHostInquiryLength);
     if (!srb)
         return;
-    if (srb[f::kFlags] != 0) {
-        srb[f::kStatus] = srb_status::kInvalid;
-        return;
-    }
     HostAdapter* adapter = bus.adapter(srb[f::kAdapter]);
     if (!adapter) {
         srb[f::kStatus] = srb_status::kNoAdapter;
@@ -101,13 +108,9 @@ void hostInquiry(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address
 
 void getDeviceType(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(memory, header, address, f::kDeviceTypeLength);
+    uint8_t* srb = flaglessFields(memory, header, address, f::kDeviceTypeLength);
     if (!srb)
         return;
-    if (srb[f::kFlags] != 0) {
-        srb[f::kStatus] = srb_status::kInvalid;
-        return;
-    }
     if (Target* unit = addressedUnit(bus, srb)) {
         srb[f::kPeripheralType] = unit->profile().peripheralType;
         srb[f::kStatus] = srb_status::kDone;
@@ -116,13 +119,9 @@ void getDeviceType(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t addre
 
 void getDiskInformation(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
 {
-    uint8_t* srb = fields(memory, header, address, f::kDiskInformationLength);
+    uint8_t* srb = flaglessFields(memory, header, address, f::kDiskInformationLength);
     if (!srb)
         return;
-    if (srb[f::kFlags] != 0) {
-        srb[f::kStatus] = srb_status::kInvalid;
-        return;
-    }
     if (Target* unit = addressedUnit(bus, srb)) {
         const uint8_t drive = unit->profile().biosDrive;
         // Bit 0: the BIOS serves the disk through INT 13h and DOS uses it.
@@ -149,17 +148,23 @@ void resetDevice(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address
     srb[f::kStatus] = srb_status::kDone;
 }
 
+// Auto-sense: as much of the fixed-format sense as the SRB's sense area holds, zeros after it.
+void writeSenseArea(uint8_t* srb, uint8_t senseLength, const Sense& sense)
+{
+    uint8_t bytes[kFixedSenseLength];
+    writeFixedSense(sense, bytes);
+    uint8_t* area = srb + f::kCdb + srb[f::kCdbLength];
+    const uint32_t n = std::min<uint32_t>(senseLength, kFixedSenseLength);
+    std::memcpy(area, bytes, n);
+    std::memset(area + n, 0, senseLength - n);
+}
+
 void complete(uint8_t* srb, Target& unit, const Request& request, uint8_t senseLength)
 {
     srb[f::kHostStatus] = request.hostStatus();
     srb[f::kTargetStatus] = request.targetStatus();
     if (request.targetStatus() == target_status::kCheckCondition && senseLength > 0) {
-        uint8_t* sense = srb + f::kCdb + srb[f::kCdbLength];
-        uint8_t bytes[kFixedSenseLength];
-        writeFixedSense(request.sense(), bytes);
-        const uint32_t n = std::min<uint32_t>(senseLength, kFixedSenseLength);
-        std::memcpy(sense, bytes, n);
-        std::memset(sense + n, 0, senseLength - n);
+        writeSenseArea(srb, senseLength, request.sense());
         unit.senseDelivered();
     }
     srb[f::kStatus] = request.hostStatus() == host_status::kOk && request.targetStatus() == target_status::kGood
@@ -174,14 +179,8 @@ void completeForced(uint8_t* srb, const ForcedOutcome& outcome, uint8_t senseLen
         targetStatus = target_status::kCheckCondition;
     srb[f::kHostStatus] = outcome.hostStatus;
     srb[f::kTargetStatus] = targetStatus;
-    if (outcome.hasSense && senseLength > 0) {
-        uint8_t bytes[kFixedSenseLength];
-        writeFixedSense(outcome.sense, bytes);
-        const uint32_t n = std::min<uint32_t>(senseLength, kFixedSenseLength);
-        uint8_t* sense = srb + f::kCdb + srb[f::kCdbLength];
-        std::memcpy(sense, bytes, n);
-        std::memset(sense + n, 0, senseLength - n);
-    }
+    if (outcome.hasSense && senseLength > 0)
+        writeSenseArea(srb, senseLength, outcome.sense);
     srb[f::kStatus] = outcome.srbStatus ? outcome.srbStatus
                       : outcome.hostStatus == 0 && targetStatus == 0 ? srb_status::kDone
                                                                      : srb_status::kError;
