@@ -24,6 +24,8 @@ HeadlessHost& HeadlessHost::snap(std::string name) {
     return *this;
 }
 
+void HeadlessHost::present(const Screen& screen) { lastRows_ = screen.rows(); }
+
 Event HeadlessHost::nextEvent(const Screen& screen) {
     ++waits_;
     while (!script_.empty() && !script_.front().snap.empty()) {

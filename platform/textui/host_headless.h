@@ -30,9 +30,11 @@ public:
     int beeps() const { return beeps_; }
     int pauses() const { return pauses_; }
     int waits() const { return waits_; }
+    // The rows of the screen as last shown (the line mode a program left behind).
+    int lastRows() const { return lastRows_; }
 
     int startRows() const override { return rows_; }
-    void present(const Screen&) override {}
+    void present(const Screen& screen) override;
     Event nextEvent(const Screen& screen) override;
     void beep() override { ++beeps_; }
     void pause(uint32_t) override { ++pauses_; }
@@ -48,6 +50,7 @@ private:
     std::deque<Step> script_;
     std::map<std::string, ScreenShot> shots_;
     int beeps_ = 0, pauses_ = 0, waits_ = 0;
+    int lastRows_ = 0;
 };
 
 }  // namespace textui

@@ -114,9 +114,11 @@ TEST_F(GantryRunTest, FiftyLineScreenRunsInTwentyFiveAndComesBack) {
     tall.snap("welcome").key(kEsc).key('y');
     EXPECT_EQ(RunGantry(kProgram, ini, tall), 0);
     EXPECT_EQ(tall.shots().at("welcome").rows, 25);
-    // The kit is gone after the run; the end state is checked through a second, idle run.
-    HeadlessHost check(50);
-    EXPECT_EQ(RunGantry((dir / "nowhere" / "gantry").string(), ini, check), 1);
+    EXPECT_EQ(tall.lastRows(), 50);
+    HeadlessHost normal;
+    normal.key(kEsc).key('y');
+    EXPECT_EQ(RunGantry(kProgram, ini, normal), 0);
+    EXPECT_EQ(normal.lastRows(), 25);
 }
 
 TEST_F(GantryRunTest, MissingStringLibraryAndHelpFile) {
