@@ -136,6 +136,14 @@ TEST_F(SrbCommands, CallsThatNeverReachTheManagerAreRefusedAndLeaveTheSrbAlone)
     // Segment FFFFh reaches past the first megabyte.
     EXPECT_EQ(scsibus::callAspi(dos::makeRealMode(0xFFFF, 0xFFF8)), scsibus::kRefusedOutsideMemory);
 
+    // A header that fits before the end of memory, with the rest of the SRB cut off.
+    const uint32_t cutOff = dos::makeRealMode(0xFFFF, 0x0008);
+    uint8_t* header = srbs.bytes(cutOff);
+    header[0] = 0;
+    header[2] = 0;
+    EXPECT_EQ(scsibus::callAspi(cutOff), 0);
+    EXPECT_EQ(header[1], 0x80);
+
     const uint32_t srb = srbs.hostInquiry(0);
     srbs.bytes(srb)[1] = 0x55;
     scsibus::bus().faults().refuseNextCall(0x1234);
