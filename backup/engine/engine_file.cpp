@@ -37,13 +37,16 @@ int EngineFile::setName(const char* name)
     return 0;
 }
 
-void EngineFile::getFullName(char* buffer, size_t size) const
+bool EngineFile::getFullName(char* buffer, size_t size) const
 {
     if (buffer == nullptr || size == 0)
-        return;
-    const size_t n = fullName_.size() < size ? fullName_.size() : size - 1;
-    std::memcpy(buffer, fullName_.data(), n);
-    buffer[n] = '\0';
+        return false;
+    if (fullName_.size() >= size) {
+        buffer[0] = '\0';
+        return false;
+    }
+    std::memcpy(buffer, fullName_.c_str(), fullName_.size() + 1);
+    return true;
 }
 
 std::string EngineFile::getFileNamePart() const
@@ -93,6 +96,7 @@ int EngineFile::open(int mode, int form)
         dos::close(handle);
         return error;
     }
+    std::setvbuf(stream_, nullptr, _IONBF, 0);
     openMode_ = mode;
     return 0;
 }

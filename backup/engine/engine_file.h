@@ -1,7 +1,8 @@
 #pragma once
 // Every file the engine touches: a C stream over the DOS file layer with its full
 // path. EngineFile gives the C library's error numbers; DataFile and RecordFile map
-// them to engine codes. Every open denies other handles write access.
+// them to engine codes. Every open denies other handles write access. The streams are
+// unbuffered, so a write that does not reach the disk fails at once, not at the close.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,7 +27,8 @@ public:
     EngineFile& operator=(const EngineFile&) = delete;
 
     int setName(const char* name);
-    void getFullName(char* buffer, size_t size) const;
+    // False, and an empty text, when the path does not fit the buffer.
+    bool getFullName(char* buffer, size_t size) const;
     const std::string& getName() const { return fullName_; }
     std::string getFileNamePart() const;    // "NAME.EXT"
     std::string getDirectoryPart() const;   // "C:\DIR\"

@@ -35,7 +35,7 @@ int EngineLog::readLine(char* buffer, int size)
     return errno != 0 ? errno : dos::eIo;
 }
 
-int OperationLog::write(const char* text, int lineFlag)
+int OperationLog::write(const char* text, int)
 {
     std::string line;
     if (timeStamps_) {
@@ -46,7 +46,7 @@ int OperationLog::write(const char* text, int lineFlag)
         line = stamp;
     }
     line += text != nullptr ? text : "";
-    return EngineLog::write(line.c_str(), lineFlag);
+    return EngineLog::write(line.c_str(), 0);
 }
 
 int OperationLog::writeLine(const char* text)

@@ -23,7 +23,8 @@ public:
     void setTimeStamps(uint16_t flag) { timeStamps_ = flag; }
     uint16_t getTimeStamps() const { return timeStamps_; }
 
-    // With the flag set the text follows "HH:MM:SS| "; no line end is added.
+    // With the flag set the text follows "HH:MM:SS| "; no line end is added, whatever
+    // the line flag says.
     int write(const char* text, int lineFlag) override;
     // The text, a blank and a line feed.
     int writeLine(const char* text);

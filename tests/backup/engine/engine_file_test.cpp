@@ -50,6 +50,11 @@ TEST_F(EngineFileTest, OpenModesAndTheirFailures)
 {
     EngineFile file("c:\\data.bin");
     EXPECT_EQ(file.getName(), "C:\\DATA.BIN");
+    char full[12];
+    EXPECT_TRUE(file.getFullName(full, sizeof full));
+    EXPECT_STREQ(full, "C:\\DATA.BIN");
+    EXPECT_FALSE(file.getFullName(full, 11)) << "refused, not cut";
+    EXPECT_STREQ(full, "");
     EXPECT_EQ(file.getFileNamePart(), "DATA.BIN");
     EXPECT_EQ(file.getDirectoryPart(), "C:\\");
     EXPECT_EQ(file.setName("C:\\NOT A DOS NAME"), kEngineNameNotParsed);
@@ -95,8 +100,9 @@ TEST_F(EngineFileTest, DataFilesMapErrorsAndAShortWriteIsDiskFull)
     EXPECT_EQ(file.openForReading("A:\\MISSING.DAT", 0), 278);
     ASSERT_EQ(file.openForWriting("A:\\FULL.DAT", 2), 0);
     uint32_t n = 0;
-    EXPECT_EQ(file.write("0123456789ABCDEF", 16, &n), 0) << "still in the stream's buffer";
-    EXPECT_EQ(file.close(), 261);
+    EXPECT_EQ(file.write("0123456789ABCDEF", 16, &n), 261) << "a short write is disk full, at once";
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(file.close(), 0);
     EXPECT_EQ(drive_.readHostFile("FULL.DAT"), "0123456789");
 
     DataFile appended;
