@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "drvsetup/device_models.h"
+#include "drvsetup/device_screens.h"
 #include "drvsetup/driver_settings.h"
 #include "drvsetup/gantry.h"
-#include "drvsetup/ini_profile.h"
-#include "drvsetup/message_box.h"
 #include "drvsetup/screen_kit.h"
 #include "drvsetup/string_library.h"
 #include "platform/textui/kit.h"
@@ -17,24 +16,15 @@ namespace {
 constexpr int kMaxHostAdapter = 3;
 constexpr int kExcludeListItems = 34;
 
-struct OpticalWorkingList {
-    uint8_t id[kOpticalSlots], lun[kOpticalSlots], hostAdapter[kOpticalSlots], model[kOpticalSlots], n[kOpticalSlots];
-    int count;
-};
-OpticalWorkingList working;
-
-void ShowListFull() {
-    std::string text = LibraryString(18);
-    std::string caption = LibraryString(82);
-    ShowMessageBox(nullptr, text.c_str(), caption.c_str(), MB_EXPLODE);
+DeviceFields OpticalDevices() {
+    DriverSettings& s = driverSettings;
+    return {s.opticalDeviceId, s.opticalDeviceLun, s.opticalDeviceHostAdapter, s.opticalDeviceModel, s.opticalDeviceN,
+            &s.opticalNumDevices, kOpticalSlots, OpticalModelName, kOpticalItemWidth};
 }
 
-void DrawOpticalDetail(textui::Dialog& d, int item) {
-    if (item < 1 || item > working.count) return;
-    size_t i = static_cast<size_t>(item - 1);
-    d.writeText(17, 4, LibraryString(112) + FormatNumber("%d", working.hostAdapter[i]), kTextAttr);
-    d.writeText(17, 28, LibraryString(110) + FormatNumber("%d", working.id[i]), kTextAttr);
-    d.writeText(17, 40, LibraryString(111) + FormatNumber("%d", working.lun[i]), kTextAttr);
+ExcludeFields OpticalExcludes() {
+    DriverSettings& s = driverSettings;
+    return {s.opticalExcludeId, s.opticalExcludeHostAdapter, &s.opticalNumExclude, kOpticalSlots};
 }
 
 textui::PickList& AddValueList(textui::Dialog& d, int row, int col, int width, int rows, const ValueItem* items,
@@ -89,56 +79,9 @@ int RunOpticalOptions() {
 }
 
 int RunOpticalDevices() {
-    DriverSettings& s = driverSettings;
-    auto d = NewScreen(17, 4, 63, 21);
-    if (!d->init()) return kEndProgram;
-    WriteTitleBar(*d, 87);
-    WriteLabel(*d, 118, 3, 14);
-    textui::PickList& list = d->addPickList(4, 4, 27, 10, s.opticalNumDevices, [&s](int n) {
-        if (n < 1 || n > s.opticalNumDevices) return std::string();
-        return PadText(OpticalModelName(s.opticalDeviceModel[n - 1]), kOpticalItemWidth);
-    });
-    AddButton(*d, 108, 5, 35, 10, 201);
-    AddButton(*d, 17, 7, 35, 10, 203);
-    AddButton(*d, 109, 10, 35, 10, 202);
-    AddButton(*d, 102, 13, 35, 10, 200);
-    AddButton(*d, 103, 15, 35, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        int r = 0;
-        switch (cmd) {
-        case kCmdError: return DialogError(*d);
-        case 201:
-            if (s.opticalNumDevices >= kOpticalSlots) {
-                ShowListFull();
-                break;
-            }
-            r = AddOpticalDevice();
-            list.setItemCount(s.opticalNumDevices);
-            break;
-        case 203:
-            if (s.opticalNumExclude >= kOpticalSlots) {
-                ShowListFull();
-                break;
-            }
-            r = ExcludeOpticalDevice();
-            break;
-        case 202:
-            if (s.opticalNumDevices == 0) break;
-            r = RemoveOpticalDevice();
-            list.setItemCount(s.opticalNumDevices);
-            break;
-        case 200:
-            ReportSaveFailure(WriteOpticalSettings());
-            return kLeftScreen;
-        case kCmdQuit:
-            if (!AskDiscard()) break;
-            ReadOpticalDeviceList();
-            return kLeftScreen;
-        default: break;
-        }
-        if (r == kEndProgram) return kEndProgram;
-    }
+    return RunDeviceListScreen({{17, 4, 63, 21}, 87, 118, 3, 14, 4, 4, 27, 10, 35, false, OpticalDevices(),
+                                OpticalExcludes(), AddOpticalDevice, ExcludeOpticalDevice, RemoveOpticalDevice,
+                                WriteOpticalSettings, ReadOpticalDeviceList});
 }
 
 int AddOpticalDevice() {
@@ -180,96 +123,12 @@ int AddOpticalDevice() {
 }
 
 int ExcludeOpticalDevice() {
-    DriverSettings& s = driverSettings;
-    auto d = NewScreen(15, 2, 65, 23);
-    if (!d->init()) return kEndProgram;
-    WriteTitleBar(*d, 27);
-    WriteLabel(*d, 34, 5, 15);
-    d->addPickList(6, 15, 21, 7, kExcludeListItems, [&s](int n) {
-        if (n < 1 || n > s.opticalNumExclude) return std::string();
-        return ExcludedText(s.opticalExcludeHostAdapter[n - 1], s.opticalExcludeId[n - 1]);
-    });
-    textui::EntryField& ha = AddField(*d, 17, 24, 1, "0", 112, 17, 4);
-    textui::EntryField& id = AddField(*d, 17, 36, 1, "0", 110, 17, 28);
-    AddButton(*d, 17, 21, 13, 10, 200);
-    AddButton(*d, 77, 21, 29, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) return kLeftScreen;
-        if (cmd != 200) continue;
-        long h = 0, i = 0;
-        if (!FieldNumber(ha, h) || !FieldNumber(id, i) || i > 7 || h > kMaxHostAdapter ||
-            s.opticalNumExclude >= kOpticalSlots) {
-            textui::kit().errorBeep();
-            continue;
-        }
-        s.opticalExcludeId[s.opticalNumExclude] = static_cast<uint8_t>(i);
-        s.opticalExcludeHostAdapter[s.opticalNumExclude] = static_cast<uint8_t>(h);
-        ++s.opticalNumExclude;
-        return kLeftScreen;
-    }
+    return RunExcludeScreen({{15, 2, 65, 23}, 27, 34, 5, 15, 6, 15, 21, 7, kExcludeListItems, 21, kMaxHostAdapter,
+                             OpticalExcludes()});
 }
 
 int RemoveOpticalDevice() {
-    DriverSettings& s = driverSettings;
-    working.count = s.opticalNumDevices;
-    for (int i = 0; i < working.count; ++i) {
-        working.id[i] = s.opticalDeviceId[i];
-        working.lun[i] = s.opticalDeviceLun[i];
-        working.hostAdapter[i] = s.opticalDeviceHostAdapter[i];
-        working.model[i] = s.opticalDeviceModel[i];
-        working.n[i] = s.opticalDeviceN[i];
-    }
-    auto d = NewScreen(15, 4, 65, 23);
-    if (!d->init()) return kEndProgram;
-    WriteTitleBar(*d, 24);
-    WriteLabel(*d, 118, 5, 13);
-    textui::PickList& list = d->addPickList(6, 5, 29, 8, working.count, [](int n) {
-        if (n < 1 || n > working.count) return std::string();
-        return PadText(OpticalModelName(working.model[n - 1]), kOpticalItemWidth);
-    });
-    textui::Dialog& dialog = *d;
-    list.setCursorMoved([&dialog](int item) { DrawOpticalDetail(dialog, item); });
-    AddButton(*d, 109, 7, 40, 10, 202);
-    AddButton(*d, 102, 10, 40, 10, 200);
-    AddButton(*d, 103, 12, 40, 10, kCmdQuit, true);
-    DrawOpticalDetail(*d, 1);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) return kLeftScreen;
-        if (cmd == 202 && working.count > 0) {
-            int at = list.current() - 1;
-            for (int i = at; i + 1 < working.count; ++i) {
-                working.id[i] = working.id[i + 1];
-                working.lun[i] = working.lun[i + 1];
-                working.hostAdapter[i] = working.hostAdapter[i + 1];
-                working.model[i] = working.model[i + 1];
-                working.n[i] = working.n[i + 1];
-            }
-            --working.count;
-            list.setItemCount(working.count);
-            DrawOpticalDetail(*d, list.current());
-        }
-        if (cmd != 200) continue;
-        int oldCount = s.opticalNumDevices;
-        for (int i = 0; i < working.count; ++i) {
-            s.opticalDeviceId[i] = working.id[i];
-            s.opticalDeviceLun[i] = working.lun[i];
-            s.opticalDeviceHostAdapter[i] = working.hostAdapter[i];
-            s.opticalDeviceModel[i] = working.model[i];
-            s.opticalDeviceN[i] = working.n[i];
-        }
-        bool ok = true;
-        for (int i = 0; i < oldCount; ++i)
-            ok = WriteIniString(kOpticalSection, ("DEVICE" + std::to_string(i)).c_str(), nullptr,
-                                settingsFilePath.c_str()) == 1 && ok;
-        s.opticalNumDevices = static_cast<uint16_t>(working.count);
-        ok = WriteOpticalSettings() && ok;
-        ReportSaveFailure(ok);
-        return kSavedScreen;
-    }
+    return RunRemoveScreen({24, 118, 29, kOpticalSection, OpticalDevices(), WriteOpticalSettings});
 }
 
 int RunOpticalAdvanced() {
