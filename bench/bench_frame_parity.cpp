@@ -85,6 +85,18 @@ void correctDamaged(benchmark::State& state, ParityKernel kernel) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDataBytes);
 }
 
+// The yardstick for the check: copying the data blocks once.
+void copyFrameData(benchmark::State& state) {
+    const std::vector<uint8_t> frame = randomFrame();
+    std::vector<uint8_t> copy(kDataBytes);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), frame.data(), kDataBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kDataBytes);
+}
+BENCHMARK(copyFrameData)->Name("memcpy/15360");
+
 #if TAVIK_HAVE_ISAL
 // 30 data and 2 parity fragments of 512 bytes: the same shape as a frame.
 void isalEncode(benchmark::State& state) {
