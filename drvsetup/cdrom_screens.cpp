@@ -80,38 +80,8 @@ int RunCdromDevices() {
 }
 
 int AddCdromDevice() {
-    DriverSettings& s = driverSettings;
-    auto d = NewScreen(15, 4, 65, 23);
-    if (!d->init()) return kEndProgram;
-    WriteTitleBar(*d, 114);
-    WriteLabel(*d, 113, 5, 13);
-    textui::PickList& models = d->addPickList(6, 11, kCdromItemWidth, 8, kCdromModelCount, [](int n) {
-        return n >= 1 && n <= kCdromModelCount ? PadText(kCdromModels[n - 1].name, kCdromItemWidth) : std::string();
-    });
-    textui::EntryField& ha = AddField(*d, 17, 24, 1, "0", 112, 17, 4);
-    textui::EntryField& id = AddField(*d, 17, 36, 1, "0", 110, 17, 28);
-    textui::EntryField& lun = AddField(*d, 17, 48, 1, "0", 111, 17, 40);
-    AddButton(*d, 46, 19, 13, 10, 200);
-    AddButton(*d, 77, 19, 29, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) return kLeftScreen;
-        if (cmd != 200) continue;
-        long h = 0, i = 0, l = 0;
-        if (!FieldNumber(ha, h) || !FieldNumber(id, i) || !FieldNumber(lun, l) || i > 7 || l > 7 ||
-            h > kMaxHostAdapter || s.cdromNumDevices >= kCdromSlots) {
-            textui::kit().errorBeep();
-            continue;
-        }
-        int slot = s.cdromNumDevices;
-        s.cdromDeviceId[slot] = static_cast<uint8_t>(i);
-        s.cdromDeviceLun[slot] = static_cast<uint8_t>(l);
-        s.cdromDeviceHostAdapter[slot] = static_cast<uint8_t>(h);
-        s.cdromDeviceModel[slot] = kCdromModels[models.current() - 1].code;
-        ++s.cdromNumDevices;
-        return kLeftScreen;
-    }
+    return RunAddScreen({{15, 4, 65, 23}, 114, 113, 6, 11, 8, kCdromModels, kCdromModelCount, 19, kMaxHostAdapter,
+                         CdromDevices()});
 }
 
 int ExcludeCdromDevice() {

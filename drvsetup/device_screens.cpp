@@ -86,6 +86,44 @@ int RunDeviceListScreen(const DeviceListScreen& s) {
     }
 }
 
+int RunAddScreen(const AddScreen& s) {
+    auto d = NewScreen(s.rect.x1, s.rect.y1, s.rect.x2, s.rect.y2);
+    if (!d->init()) return kEndProgram;
+    WriteTitleBar(*d, s.title);
+    WriteLabel(*d, s.label, 5, 13);
+    const DeviceFields& dev = s.devices;
+    textui::PickList& models =
+        d->addPickList(s.listRow, s.listCol, static_cast<int>(dev.itemWidth), s.listRows, s.modelCount, [&s](int n) {
+            return n >= 1 && n <= s.modelCount ? PadText(s.models[n - 1].name, s.devices.itemWidth) : std::string();
+        });
+    textui::EntryField& ha = AddField(*d, 17, 24, 1, "0", 112, 17, 4);
+    textui::EntryField& id = AddField(*d, 17, 36, 1, "0", 110, 17, 28);
+    textui::EntryField& lun = AddField(*d, 17, 48, 1, "0", 111, 17, 40);
+    textui::EntryField* nField = dev.n ? &AddField(*d, 19, 48, 1, "1", 121, 19, 5) : nullptr;
+    AddButton(*d, 46, s.buttonRow, 13, 10, 200);
+    AddButton(*d, 77, s.buttonRow, 29, 10, kCmdQuit, true);
+    for (;;) {
+        uint16_t cmd = d->process();
+        if (cmd == kCmdError) return DialogError(*d);
+        if (cmd == kCmdQuit) return kLeftScreen;
+        if (cmd != 200) continue;
+        long h = 0, i = 0, l = 0, n = 1;
+        if (!FieldNumber(ha, h) || !FieldNumber(id, i) || !FieldNumber(lun, l) || (nField && !FieldNumber(*nField, n)) ||
+            i < 0 || i > 7 || l < 0 || l > 7 || h < 0 || h > s.maxHostAdapter || *dev.count >= dev.slots) {
+            textui::kit().errorBeep();
+            continue;
+        }
+        int slot = *dev.count;
+        dev.id[slot] = static_cast<uint8_t>(i);
+        dev.lun[slot] = static_cast<uint8_t>(l);
+        dev.hostAdapter[slot] = static_cast<uint8_t>(h);
+        if (dev.n) dev.n[slot] = static_cast<uint8_t>(n);
+        dev.model[slot] = s.models[models.current() - 1].code;
+        ++*dev.count;
+        return kLeftScreen;
+    }
+}
+
 int RunExcludeScreen(const ExcludeScreen& s) {
     auto d = NewScreen(s.rect.x1, s.rect.y1, s.rect.x2, s.rect.y2);
     if (!d->init()) return kEndProgram;

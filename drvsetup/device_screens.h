@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "drvsetup/device_models.h"
 #include "platform/textui/cell_buffer.h"
 
 // A driver's device list in the model.
@@ -53,6 +54,17 @@ struct ExcludeScreen {
     ExcludeFields excludes;
 };
 
+struct AddScreen {
+    textui::Rect rect;
+    int title, label;
+    int listRow, listCol, listRows;
+    const ModelItem* models;
+    int modelCount;
+    int buttonRow;
+    int maxHostAdapter;
+    DeviceFields devices;   // with N, the screen asks for it too
+};
+
 struct RemoveScreen {
     int title, label;
     int listWidth;
@@ -62,6 +74,7 @@ struct RemoveScreen {
 };
 
 int RunDeviceListScreen(const DeviceListScreen& s);
+int RunAddScreen(const AddScreen& s);
 int RunExcludeScreen(const ExcludeScreen& s);
 int RunRemoveScreen(const RemoveScreen& s);
 

@@ -66,6 +66,24 @@ std::string IndexedKey(const char* stem, int i) {
     return buf;
 }
 
+// Reads the EXCLUDEn entries of a section into its id and host adapter lists.
+void ReadExcludeList(const char* section, int count, uint8_t* ids, uint8_t* hostAdapters) {
+    char buf[20];
+    for (int i = 0; i < count; ++i) {
+        ReadIniString(section, IndexedKey("EXCLUDE", i).c_str(), "0;;;0", buf, sizeof buf, P());
+        ParseDeviceEntry(buf);
+        ids[i] = deviceEntry.id;
+        hostAdapters[i] = deviceEntry.hostAdapter;
+    }
+}
+
+// Reads DEVICEn of a section into deviceEntry.
+void ReadDeviceEntry(const char* section, int i, const char* defaultText) {
+    char buf[20];
+    ReadIniString(section, IndexedKey("DEVICE", i).c_str(), defaultText, buf, sizeof buf, P());
+    ParseDeviceEntry(buf);
+}
+
 int16_t KeywordIndexOr(int16_t index, int16_t fallback) {
     return index >= 0 && index < 31 ? index : fallback;
 }
@@ -137,21 +155,14 @@ void ReadCdromDeviceList() {
     DriverSettings& s = driverSettings;
     s.cdromNumDevices = ReadCount(kCdromSection, "NUMDEVICES", kCdromSlots);
     s.cdromNumExclude = ReadCount(kCdromSection, "NUMEXCLUDE", kCdromSlots);
-    char buf[20];
     for (int i = 0; i < s.cdromNumDevices; ++i) {
-        ReadIniString(kCdromSection, IndexedKey("DEVICE", i).c_str(), "0;0;128;0", buf, sizeof buf, P());
-        ParseDeviceEntry(buf);
+        ReadDeviceEntry(kCdromSection, i, "0;0;128;0");
         s.cdromDeviceId[i] = deviceEntry.id;
         s.cdromDeviceLun[i] = deviceEntry.lun;
         s.cdromDeviceModel[i] = deviceEntry.model;
         s.cdromDeviceHostAdapter[i] = deviceEntry.hostAdapter;
     }
-    for (int i = 0; i < s.cdromNumExclude; ++i) {
-        ReadIniString(kCdromSection, IndexedKey("EXCLUDE", i).c_str(), "0;;;0", buf, sizeof buf, P());
-        ParseDeviceEntry(buf);
-        s.cdromExcludeId[i] = deviceEntry.id;
-        s.cdromExcludeHostAdapter[i] = deviceEntry.hostAdapter;
-    }
+    ReadExcludeList(kCdromSection, s.cdromNumExclude, s.cdromExcludeId, s.cdromExcludeHostAdapter);
 }
 
 void ReadOpticalSettings() {
@@ -190,22 +201,15 @@ void ReadOpticalDeviceList() {
     DriverSettings& s = driverSettings;
     s.opticalNumDevices = ReadCount(kOpticalSection, "NUMDEVICES", kOpticalSlots);
     s.opticalNumExclude = ReadCount(kOpticalSection, "NUMEXCLUDE", kOpticalSlots);
-    char buf[20];
     for (int i = 0; i < s.opticalNumDevices; ++i) {
-        ReadIniString(kOpticalSection, IndexedKey("DEVICE", i).c_str(), "0;0;;0;0", buf, sizeof buf, P());
-        ParseDeviceEntry(buf);
+        ReadDeviceEntry(kOpticalSection, i, "0;0;;0;0");
         s.opticalDeviceId[i] = deviceEntry.id;
         s.opticalDeviceLun[i] = deviceEntry.lun;
         s.opticalDeviceModel[i] = deviceEntry.model == 0 ? 128 : deviceEntry.model;
         s.opticalDeviceHostAdapter[i] = deviceEntry.hostAdapter;
         s.opticalDeviceN[i] = deviceEntry.n;
     }
-    for (int i = 0; i < s.opticalNumExclude; ++i) {
-        ReadIniString(kOpticalSection, IndexedKey("EXCLUDE", i).c_str(), "0;;;0", buf, sizeof buf, P());
-        ParseDeviceEntry(buf);
-        s.opticalExcludeId[i] = deviceEntry.id;
-        s.opticalExcludeHostAdapter[i] = deviceEntry.hostAdapter;
-    }
+    ReadExcludeList(kOpticalSection, s.opticalNumExclude, s.opticalExcludeId, s.opticalExcludeHostAdapter);
 }
 
 std::string CdromDeviceText(uint8_t id, uint8_t lun, uint8_t model, uint8_t hostAdapter) {

@@ -85,41 +85,8 @@ int RunOpticalDevices() {
 }
 
 int AddOpticalDevice() {
-    DriverSettings& s = driverSettings;
-    auto d = NewScreen(15, 2, 65, 23);
-    if (!d->init()) return kEndProgram;
-    WriteTitleBar(*d, 120);
-    WriteLabel(*d, 119, 5, 13);
-    textui::PickList& models = d->addPickList(6, 12, static_cast<int>(kOpticalItemWidth), 7, kOpticalModelCount, [](int n) {
-        return n >= 1 && n <= kOpticalModelCount ? PadText(kOpticalModels[n - 1].name, kOpticalItemWidth)
-                                                 : std::string();
-    });
-    textui::EntryField& ha = AddField(*d, 17, 24, 1, "0", 112, 17, 4);
-    textui::EntryField& id = AddField(*d, 17, 36, 1, "0", 110, 17, 28);
-    textui::EntryField& lun = AddField(*d, 17, 48, 1, "0", 111, 17, 40);
-    textui::EntryField& nField = AddField(*d, 19, 48, 1, "1", 121, 19, 5);
-    AddButton(*d, 46, 21, 13, 10, 200);
-    AddButton(*d, 77, 21, 29, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) return kLeftScreen;
-        if (cmd != 200) continue;
-        long h = 0, i = 0, l = 0, n = 0;
-        if (!FieldNumber(ha, h) || !FieldNumber(id, i) || !FieldNumber(lun, l) || !FieldNumber(nField, n) || i > 7 ||
-            l > 7 || h > kMaxHostAdapter || s.opticalNumDevices >= kOpticalSlots) {
-            textui::kit().errorBeep();
-            continue;
-        }
-        int slot = s.opticalNumDevices;
-        s.opticalDeviceId[slot] = static_cast<uint8_t>(i);
-        s.opticalDeviceLun[slot] = static_cast<uint8_t>(l);
-        s.opticalDeviceHostAdapter[slot] = static_cast<uint8_t>(h);
-        s.opticalDeviceN[slot] = static_cast<uint8_t>(n);
-        s.opticalDeviceModel[slot] = kOpticalModels[models.current() - 1].code;
-        ++s.opticalNumDevices;
-        return kLeftScreen;
-    }
+    return RunAddScreen({{15, 2, 65, 23}, 120, 119, 6, 12, 7, kOpticalModels, kOpticalModelCount, 21, kMaxHostAdapter,
+                         OpticalDevices()});
 }
 
 int ExcludeOpticalDevice() {

@@ -70,6 +70,21 @@ void Canvas::setAttr(int row, int col, uint8_t attr) {
     buffer_.put(r, c, cell);
 }
 
+void Canvas::frame(int row, int col, int width, int height, const FrameChars& f, uint8_t attr) {
+    for (int c = col + 1; c < col + width - 1; ++c) {
+        put(row, c, f.horizontal, attr);
+        put(row + height - 1, c, f.horizontal, attr);
+    }
+    for (int r = row + 1; r < row + height - 1; ++r) {
+        put(r, col, f.vertical, attr);
+        put(r, col + width - 1, f.vertical, attr);
+    }
+    put(row, col, f.topLeft, attr);
+    put(row, col + width - 1, f.topRight, attr);
+    put(row + height - 1, col, f.bottomLeft, attr);
+    put(row + height - 1, col + width - 1, f.bottomRight, attr);
+}
+
 Canvas Canvas::sub(int row, int col, int width, int height) const {
     Rect r{absCol(col), absRow(row), absCol(col) + width - 1, absRow(row) + height - 1};
     return Canvas(buffer_, r.intersect(clip_), absRow(row), absCol(col));
@@ -77,18 +92,7 @@ Canvas Canvas::sub(int row, int col, int width, int height) const {
 
 void drawFrame(CellBuffer& buffer, const Rect& outer, const FrameChars& f, uint8_t attr, const Rect& clip) {
     Canvas canvas(buffer, clip, 1, 1);
-    for (int col = outer.x1 + 1; col < outer.x2; ++col) {
-        canvas.put(outer.y1, col, f.horizontal, attr);
-        canvas.put(outer.y2, col, f.horizontal, attr);
-    }
-    for (int row = outer.y1 + 1; row < outer.y2; ++row) {
-        canvas.put(row, outer.x1, f.vertical, attr);
-        canvas.put(row, outer.x2, f.vertical, attr);
-    }
-    canvas.put(outer.y1, outer.x1, f.topLeft, attr);
-    canvas.put(outer.y1, outer.x2, f.topRight, attr);
-    canvas.put(outer.y2, outer.x1, f.bottomLeft, attr);
-    canvas.put(outer.y2, outer.x2, f.bottomRight, attr);
+    canvas.frame(outer.y1, outer.x1, outer.width(), outer.height(), f, attr);
 }
 
 }  // namespace textui

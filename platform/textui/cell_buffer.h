@@ -46,6 +46,13 @@ private:
     std::vector<Cell> cells_;
 };
 
+// Box-drawing characters of code page 437.
+struct FrameChars {
+    uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
+};
+inline constexpr FrameChars kSingleFrame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+inline constexpr FrameChars kDoubleFrame{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+
 // A view's drawing surface: writes land in the buffer at an origin and are clipped.
 class Canvas {
 public:
@@ -57,6 +64,8 @@ public:
     void text(int row, int col, std::string_view s, uint8_t attr);
     void fill(int row, int col, int width, int height, uint8_t ch, uint8_t attr);
     void setAttr(int row, int col, uint8_t attr);
+    // A frame whose top-left corner is at (row, col), `width` by `height` cells with it.
+    void frame(int row, int col, int width, int height, const FrameChars& chars, uint8_t attr);
     int absRow(int row) const { return row0_ + row - 1; }
     int absCol(int col) const { return col0_ + col - 1; }
     Canvas sub(int row, int col, int width, int height) const;
@@ -66,13 +75,6 @@ private:
     Rect clip_;
     int row0_, col0_;
 };
-
-// Box-drawing characters of code page 437.
-struct FrameChars {
-    uint8_t topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
-};
-inline constexpr FrameChars kSingleFrame{0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
-inline constexpr FrameChars kDoubleFrame{0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
 // Draws a frame on the rectangle's border cells.
 void drawFrame(CellBuffer& buffer, const Rect& outer, const FrameChars& chars, uint8_t attr, const Rect& clip);

@@ -8,18 +8,7 @@ void CheckCluster::draw(Canvas& canvas, const ColorSet& colors, bool focused) co
     int height = static_cast<int>(items_.size());
     Canvas frame = canvas.sub(row() - 1, col() - 1, width_ + 2, height + 2);
     frame.fill(1, 1, width_ + 2, height + 2, ' ', colors.cluster);
-    frame.put(1, 1, kSingleFrame.topLeft, colors.frame);
-    frame.put(1, width_ + 2, kSingleFrame.topRight, colors.frame);
-    frame.put(height + 2, 1, kSingleFrame.bottomLeft, colors.frame);
-    frame.put(height + 2, width_ + 2, kSingleFrame.bottomRight, colors.frame);
-    for (int c = 2; c <= width_ + 1; ++c) {
-        frame.put(1, c, kSingleFrame.horizontal, colors.frame);
-        frame.put(height + 2, c, kSingleFrame.horizontal, colors.frame);
-    }
-    for (int r = 2; r <= height + 1; ++r) {
-        frame.put(r, 1, kSingleFrame.vertical, colors.frame);
-        frame.put(r, width_ + 2, kSingleFrame.vertical, colors.frame);
-    }
+    frame.frame(1, 1, width_ + 2, height + 2, kSingleFrame, colors.frame);
     for (size_t i = 0; i < items_.size(); ++i) {
         int r = static_cast<int>(i) + 2;
         uint8_t attr = focused && i == current_ ? colors.clusterFocused : colors.cluster;

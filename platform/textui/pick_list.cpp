@@ -35,18 +35,7 @@ void PickList::moveTo(int item) {
 void PickList::draw(Canvas& canvas, const ColorSet& colors, bool focused) const {
     Canvas frame = canvas.sub(row(), col(), width_ + 2, rows_ + 2);
     const FrameChars& f = focused ? kDoubleFrame : kSingleFrame;
-    for (int c = 2; c <= width_ + 1; ++c) {
-        frame.put(1, c, f.horizontal, colors.frame);
-        frame.put(rows_ + 2, c, f.horizontal, colors.frame);
-    }
-    for (int r = 2; r <= rows_ + 1; ++r) {
-        frame.put(r, 1, f.vertical, colors.frame);
-        frame.put(r, width_ + 2, f.vertical, colors.frame);
-    }
-    frame.put(1, 1, f.topLeft, colors.frame);
-    frame.put(1, width_ + 2, f.topRight, colors.frame);
-    frame.put(rows_ + 2, 1, f.bottomLeft, colors.frame);
-    frame.put(rows_ + 2, width_ + 2, f.bottomRight, colors.frame);
+    frame.frame(1, 1, width_ + 2, rows_ + 2, f, colors.frame);
     for (int i = 0; i < rows_; ++i) {
         int item = top_ + i;
         uint8_t attr = colors.list;
