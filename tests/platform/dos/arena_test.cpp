@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class ArenaTest : public ::testing::Test {
@@ -53,6 +55,20 @@ TEST_F(ArenaTest, ParagraphBlocksAreHandedOutAndMerged)
     const uint16_t whole = arena.allocate(all);
     EXPECT_NE(whole, 0);
     EXPECT_EQ(arena.allocate(1), 0);
+    EXPECT_TRUE(arena.release(whole));
+}
+
+TEST_F(ArenaTest, SmallFreedBlocksMergeWhenSpaceIsShort)
+{
+    const uint32_t all = arena.largestFree();
+    std::vector<uint16_t> blocks;
+    for (uint16_t segment; (segment = arena.allocate(1024)) != 0;)
+        blocks.push_back(segment);
+    EXPECT_EQ(blocks.size(), all / 1024);
+    for (uint16_t segment : blocks)
+        EXPECT_TRUE(arena.release(segment));
+    const uint16_t whole = arena.allocate(all);
+    EXPECT_NE(whole, 0) << "the freed blocks merge back for a large allocation";
     EXPECT_TRUE(arena.release(whole));
 }
 

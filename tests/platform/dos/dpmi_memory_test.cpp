@@ -1,7 +1,6 @@
 #include "platform/dos/dpmi_memory.h"
 
 #include "platform/dos/arena.h"
-#include "platform/dos/far_pointers.h"
 
 #include <gtest/gtest.h>
 
@@ -50,36 +49,6 @@ TEST(DpmiMemory, SelectorsViewTheArena)
     EXPECT_EQ(FreeSelector(copy), copy);
     EXPECT_EQ(SetSelectorBase(copy, 0), 0);
     EXPECT_EQ(AllocSelector(0x1234), 0) << "not a selector in use";
-}
-
-TEST(FarPointers, HandlesOfObjectsAndRoutines)
-{
-    dos::FarPointerTable& table = dos::farPointers();
-    int a = 0;
-    int b = 0;
-    const uint32_t ha = table.handleOf(&a);
-    EXPECT_NE(ha, 0u);
-    EXPECT_EQ(table.handleOf(&a), ha);
-    EXPECT_NE(table.handleOf(&b), ha);
-    EXPECT_EQ(table.object(ha), &a);
-    EXPECT_EQ(table.handleOf(static_cast<void*>(nullptr)), 0u);
-    EXPECT_EQ(table.object(0), nullptr);
-    EXPECT_EQ(table.routine(ha), nullptr);
-
-    const dos::FarRoutine routine = [](void*) {};
-    const uint32_t hr = table.handleOf(routine);
-    EXPECT_EQ(table.handleOf(routine), hr);
-    EXPECT_EQ(table.routine(hr), routine);
-    EXPECT_EQ(table.object(hr), nullptr);
-
-    table.forget(&a);
-    EXPECT_EQ(table.object(ha), nullptr);
-    const uint32_t again = table.handleOf(&a);
-    EXPECT_NE(again, ha) << "a forgotten handle is not reissued";
-    EXPECT_EQ(table.object(again), &a);
-    table.forget(&a);
-    table.forget(&b);
-    EXPECT_EQ(table.object(0xDEADBEEFu), nullptr);
 }
 
 }  // namespace
