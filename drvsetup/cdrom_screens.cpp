@@ -46,19 +46,13 @@ int RunCdromOptions() {
     textui::EntryField& volume = AddField(*d, 10, 44, 3, FormatNumber("%u", s.cdromVolume), 107, 10, 22);
     AddButton(*d, 102, 14, 18, 10, 200);
     AddButton(*d, 103, 14, 32, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) {
-            if (AskDiscard()) return kLeftScreen;
-            continue;
-        }
-        if (cmd != 200) continue;
+    return RunScreenDialog(*d, true, [&](uint16_t cmd) {
+        if (cmd != 200) return kStay;
         long v = 0;
         bool haveVolume = setVolume && FieldNumber(volume, v);
         if (haveVolume && (v < 0 || v > 255)) {
             textui::kit().errorBeep();
-            continue;
+            return kStay;
         }
         s.cdromVerbose = verbose;
         s.cdromUseEms = useEms;
@@ -70,7 +64,7 @@ int RunCdromOptions() {
         if (haveVolume) s.cdromVolume = static_cast<int16_t>(v);
         ReportSaveFailure(WriteCdromSettings());
         return kSavedScreen;
-    }
+    });
 }
 
 int RunCdromDevices() {

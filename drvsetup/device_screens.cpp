@@ -102,16 +102,13 @@ int RunAddScreen(const AddScreen& s) {
     textui::EntryField* nField = dev.n ? &AddField(*d, 19, 48, 1, "1", 121, 19, 5) : nullptr;
     AddButton(*d, 46, s.buttonRow, 13, 10, 200);
     AddButton(*d, 77, s.buttonRow, 29, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) return kLeftScreen;
-        if (cmd != 200) continue;
+    return RunScreenDialog(*d, false, [&](uint16_t cmd) {
+        if (cmd != 200) return kStay;
         long h = 0, i = 0, l = 0, n = 1;
         if (!FieldNumber(ha, h) || !FieldNumber(id, i) || !FieldNumber(lun, l) || (nField && !FieldNumber(*nField, n)) ||
             i < 0 || i > 7 || l < 0 || l > 7 || h < 0 || h > s.maxHostAdapter || *dev.count >= dev.slots) {
             textui::kit().errorBeep();
-            continue;
+            return kStay;
         }
         int slot = *dev.count;
         dev.id[slot] = static_cast<uint8_t>(i);
@@ -121,7 +118,7 @@ int RunAddScreen(const AddScreen& s) {
         dev.model[slot] = s.models[models.current() - 1].code;
         ++*dev.count;
         return kLeftScreen;
-    }
+    });
 }
 
 int RunExcludeScreen(const ExcludeScreen& s) {
@@ -138,22 +135,19 @@ int RunExcludeScreen(const ExcludeScreen& s) {
     textui::EntryField& id = AddField(*d, 17, 36, 1, "0", 110, 17, 28);
     AddButton(*d, 17, s.buttonRow, 13, 10, 200);
     AddButton(*d, 77, s.buttonRow, 29, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) return kLeftScreen;
-        if (cmd != 200) continue;
+    return RunScreenDialog(*d, false, [&](uint16_t cmd) {
+        if (cmd != 200) return kStay;
         long h = 0, i = 0;
         if (!FieldNumber(ha, h) || !FieldNumber(id, i) || i < 0 || i > 7 || h < 0 || h > s.maxHostAdapter ||
             *ex.count >= ex.slots) {
             textui::kit().errorBeep();
-            continue;
+            return kStay;
         }
         ex.id[*ex.count] = static_cast<uint8_t>(i);
         ex.hostAdapter[*ex.count] = static_cast<uint8_t>(h);
         ++*ex.count;
         return kLeftScreen;
-    }
+    });
 }
 
 int RunRemoveScreen(const RemoveScreen& s) {
@@ -180,10 +174,7 @@ int RunRemoveScreen(const RemoveScreen& s) {
     AddButton(*d, 102, 10, 40, 10, 200);
     AddButton(*d, 103, 12, 40, 10, kCmdQuit, true);
     DrawDetail(*d, 1);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) return kLeftScreen;
+    return RunScreenDialog(*d, false, [&](uint16_t cmd) {
         if (cmd == 202 && working.count > 0) {
             for (int i = list.current() - 1; i + 1 < working.count; ++i) {
                 working.id[i] = working.id[i + 1];
@@ -196,7 +187,7 @@ int RunRemoveScreen(const RemoveScreen& s) {
             list.setItemCount(working.count);
             DrawDetail(*d, list.current());
         }
-        if (cmd != 200) continue;
+        if (cmd != 200) return kStay;
         int oldCount = *dev.count;
         for (int i = 0; i < working.count; ++i) {
             dev.id[i] = working.id[i];
@@ -213,5 +204,5 @@ int RunRemoveScreen(const RemoveScreen& s) {
         ok = s.write() && ok;
         ReportSaveFailure(ok);
         return kSavedScreen;
-    }
+    });
 }

@@ -54,18 +54,12 @@ int RunOpticalOptions() {
     flags.add(LibraryString(20), autoScan);
     AddButton(*d, 102, 12, 18, 10, 200);
     AddButton(*d, 103, 12, 32, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) {
-            if (AskDiscard()) return kLeftScreen;
-            continue;
-        }
-        if (cmd != 200) continue;
+    return RunScreenDialog(*d, true, [&](uint16_t cmd) {
+        if (cmd != 200) return kStay;
         long count = 0;
         if (!FieldNumber(buffers, count)) {
             textui::kit().errorBeep();
-            continue;
+            return kStay;
         }
         s.opticalUseEms = useEms;
         s.opticalPause = pause;
@@ -75,7 +69,7 @@ int RunOpticalOptions() {
         s.opticalCacheType = kCacheTypes[cache.current() - 1].value;
         ReportSaveFailure(WriteOpticalSettings());
         return kSavedScreen;
-    }
+    });
 }
 
 int RunOpticalDevices() {
@@ -124,19 +118,13 @@ int RunOpticalAdvanced() {
     d->addCluster(19, 12, 35).add(LibraryString(19), bootWrite);
     AddButton(*d, 102, 21, 13, 10, 200);
     AddButton(*d, 103, 21, 29, 10, kCmdQuit, true);
-    for (;;) {
-        uint16_t cmd = d->process();
-        if (cmd == kCmdError) return DialogError(*d);
-        if (cmd == kCmdQuit) {
-            if (AskDiscard()) return kLeftScreen;
-            continue;
-        }
-        if (cmd != 200) continue;
+    return RunScreenDialog(*d, true, [&](uint16_t cmd) {
+        if (cmd != 200) return kStay;
         long fc = 0, mo = 0, ft = 0, sc = 0, to = 0;
         if (!FieldNumber(flushCounter, fc) || !FieldNumber(mount, mo) || !FieldNumber(flushTimer, ft) ||
             !FieldNumber(sCache, sc) || !FieldNumber(timeOut, to)) {
             textui::kit().errorBeep();
-            continue;
+            return kStay;
         }
         s.bootWrite = bootWrite;
         s.flushCounter = static_cast<int16_t>(fc);
@@ -149,5 +137,5 @@ int RunOpticalAdvanced() {
         s.verify = kVerifyModes[verify.current() - 1].value;
         ReportSaveFailure(WriteOpticalSettings());
         return kLeftScreen;
-    }
+    });
 }

@@ -32,6 +32,18 @@ textui::EntryField& AddField(textui::Dialog& d, int row, int col, int width, con
     return f;
 }
 
+int RunScreenDialog(textui::Dialog& d, bool askDiscard, const std::function<int(uint16_t)>& onCommand) {
+    for (;;) {
+        uint16_t cmd = d.process();
+        if (cmd == kCmdError) return DialogError(d);
+        if (cmd == kCmdQuit) {
+            if (!askDiscard || AskDiscard()) return kLeftScreen;
+            continue;
+        }
+        if (int result = onCommand(cmd); result != kStay) return result;
+    }
+}
+
 int DialogError(textui::Dialog& d) {
     d.getLastError();
     return kEndProgram;

@@ -3,6 +3,7 @@
 // colour set, opened with the explosion effect; the title bar in row 1; labels,
 // buttons and entry fields whose texts come from the string library by number.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,14 @@ constexpr uint16_t kCmdError = 5;
 constexpr int kEndProgram = -1;
 constexpr int kLeftScreen = 7;
 constexpr int kSavedScreen = 8;
+
+// A command handler's answer that keeps the screen's dialog running.
+constexpr int kStay = 0;
+
+// Runs a screen's dialog: the kit's error command ends the program; Esc and the quit
+// buttons leave the screen (when `askDiscard`, only after Yes to the discard question);
+// every other command goes to `onCommand`, which answers a screen result or kStay.
+int RunScreenDialog(textui::Dialog& d, bool askDiscard, const std::function<int(uint16_t)>& onCommand);
 
 // A screen's dialog, columns x1..x2 and rows y1..y2 of its interior.
 std::unique_ptr<textui::Dialog> NewScreen(int x1, int y1, int x2, int y2);
