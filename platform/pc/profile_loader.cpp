@@ -18,15 +18,16 @@ struct KindEntry {
     uint8_t peripheralType;  // 0xFF: taken from the Type key
     bool removable;
     bool needsImage;
+    bool takesImage;  // an empty removable drive names none
 };
 
 constexpr KindEntry kKinds[] = {
-    {"disk", DeviceKind::Disk, 0x00, false, true},
-    {"tape", DeviceKind::Tape, 0x01, true, false},
-    {"worm", DeviceKind::Worm, 0x04, true, false},
-    {"cdrom", DeviceKind::Cdrom, 0x05, true, false},
-    {"optical", DeviceKind::Optical, 0x07, true, false},
-    {"other", DeviceKind::Other, 0xFF, false, false},
+    {"disk", DeviceKind::Disk, 0x00, false, true, true},
+    {"tape", DeviceKind::Tape, 0x01, true, false, false},
+    {"worm", DeviceKind::Worm, 0x04, true, false, false},
+    {"cdrom", DeviceKind::Cdrom, 0x05, true, false, true},
+    {"optical", DeviceKind::Optical, 0x07, true, false, false},
+    {"other", DeviceKind::Other, 0xFF, false, false, false},
 };
 
 std::string kindNames()
@@ -372,7 +373,7 @@ private:
         }
         if (kind->needsImage && t.image.empty())
             return fail(s.line, "[" + s.name + "] of kind " + std::string(kind->name) + " needs an Image");
-        if (!kind->needsImage && !t.image.empty())
+        if (!kind->takesImage && !t.image.empty())
             return fail(s.line, "[" + s.name + "]: a target of kind " + std::string(kind->name) + " has no Image");
         if (!vendorGiven || !productGiven)
             return fail(s.line, "[" + s.name + "] needs a Vendor and a Product");

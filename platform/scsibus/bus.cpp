@@ -5,6 +5,7 @@
 #include "platform/dos/arena.h"
 #include "platform/dos/far_pointers.h"
 #include "platform/pc/machine_profile.h"
+#include "platform/scsibus/cdrom_target.h"
 #include "platform/scsibus/disk_target.h"
 #include "platform/scsibus/srb_fields.h"
 
@@ -17,9 +18,10 @@ std::unique_ptr<Target> makeTarget(const pc::TargetProfile& t)
     switch (t.kind) {
     case pc::DeviceKind::Disk:
         return std::make_unique<DiskTarget>(t);
+    case pc::DeviceKind::Cdrom:
+        return std::make_unique<CdromTarget>(t);
     case pc::DeviceKind::Tape:
     case pc::DeviceKind::Worm:
-    case pc::DeviceKind::Cdrom:
     case pc::DeviceKind::Optical:
     case pc::DeviceKind::Other:
         break;

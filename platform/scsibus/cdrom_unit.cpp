@@ -20,7 +20,7 @@ bool CdromUnit::insert(const std::string& cuePath, std::string& error)
     state_ = AudioState::Idle;
     head_ = 0;
     playStart_ = playEnd_ = 0;
-    ++generation_;
+    changed();
     return true;
 }
 
@@ -33,9 +33,16 @@ bool CdromUnit::eject()
     head_ = 0;
     if (disc_) {
         disc_.reset();
-        ++generation_;
+        changed();
     }
     return true;
+}
+
+void CdromUnit::changed()
+{
+    ++generation_;
+    if (discChanged_)
+        discChanged_();
 }
 
 void CdromUnit::advance()

@@ -5,6 +5,7 @@
 // Audio runs on the PC's clock at 75 sectors a second.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ public:
     CdImage* disc() { return disc_.get(); }
     // Counts every insert and eject; each side compares it with the one it saw last.
     uint32_t discGeneration() const { return generation_; }
+    // Called on every insert and eject (the SCSI target raises its unit attention).
+    void onDiscChange(std::function<void()> listener) { discChanged_ = std::move(listener); }
 
     // The sector under the head; while playing it moves with the clock.
     uint32_t headLocation();
@@ -58,7 +61,10 @@ public:
 private:
     void advance();
 
+    void changed();
+
     std::unique_ptr<CdImage> disc_;
+    std::function<void()> discChanged_;
     bool trayOpen_ = false;
     bool locked_ = false;
     uint32_t generation_ = 0;
