@@ -134,3 +134,27 @@ TEST_F(GantryRunTest, MissingStringLibraryAndHelpFile) {
     EXPECT_NE(second.shots().at("no_help").text.find("No help is available"), std::string::npos);
     EXPECT_NE(second.shots().at("no_help").text.find(" GANTRY "), std::string::npos);
 }
+
+TEST_F(GantryRunTest, ListLimits) {
+    std::string text = "[CDROM Drivers]\nNUMDEVICES=42\nNUMEXCLUDE=20\n";
+    for (int i = 0; i < 20; ++i) text += "EXCLUDE" + std::to_string(i) + "=" + std::to_string(i % 8) + ";;;" + std::to_string(i / 8) + "\n";
+    writeFile(ini, text);
+    // CD-ROM: a full device list says so; the exclude list holds its first 14 entries.
+    host.key(kEnter).key(kEnter).key('d').key('a').snap("full").key(kEnter)
+        .key('x').key(kEnd).snap("excludes").key(kEsc).key(kEsc).key('y').key('b')
+        // Optical: host adapter 4 is refused on the add and exclude screens, 3 is taken.
+        .key('o').key('d').key('a').key(kTab).type("4").key(altKey('d')).key(kBackspace).type("3").key(altKey('d'))
+        .key('x').key(kTab).type("4").key(altKey('x')).key(kBackspace).type("3").key(altKey('x'))
+        .key(altKey('s')).key(kEsc).key('y');
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(host.scriptDone());
+    EXPECT_NE(host.shots().at("full").text.find(" List Full "), std::string::npos);
+    EXPECT_NE(host.shots().at("full").text.find("The list is full"), std::string::npos);
+    const std::string& ex = host.shots().at("excludes").text;
+    EXPECT_NE(ex.find("Excluded: HA 1, ID 5"), std::string::npos);    // entry 14
+    EXPECT_EQ(ex.find("Excluded: HA 1, ID 6"), std::string::npos);    // entry 15 is not listed
+    EXPECT_EQ(host.beeps(), 2);
+    std::string saved = readFile(ini);
+    EXPECT_NE(saved.find("DEVICE0=0;0;1;3;1\n"), std::string::npos);
+    EXPECT_NE(saved.find("EXCLUDE0=0;;;3\n"), std::string::npos);
+}
