@@ -1,5 +1,6 @@
 #include "platform/dos/interrupts.h"
 
+#include "platform/dos/dpmi_host.h"
 #include "platform/dos/le_bytes.h"
 
 #include <algorithm>
@@ -10,9 +11,16 @@ namespace dos {
 
 namespace {
 
+std::unique_ptr<InterruptVectors> freshVectors()
+{
+    auto vectors = std::make_unique<InterruptVectors>();
+    installDpmiHost(*vectors);
+    return vectors;
+}
+
 std::unique_ptr<InterruptVectors>& vectorsSlot()
 {
-    static std::unique_ptr<InterruptVectors> vectors = std::make_unique<InterruptVectors>();
+    static std::unique_ptr<InterruptVectors> vectors = freshVectors();
     return vectors;
 }
 
@@ -54,7 +62,7 @@ bool InterruptVectors::issue(uint8_t vector, Registers& registers)
 
 InterruptVectors& interrupts() { return *vectorsSlot(); }
 
-void resetInterrupts() { vectorsSlot() = std::make_unique<InterruptVectors>(); }
+void resetInterrupts() { vectorsSlot() = freshVectors(); }
 
 InterruptHook::InterruptHook(uint8_t vector, InterruptHandler handler)
     : id_(interrupts().hook(vector, std::move(handler)))

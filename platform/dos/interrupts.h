@@ -58,8 +58,9 @@ private:
     HookId nextId_ = 1;
 };
 
+// The PC's vectors; a fresh set has only the DPMI host hooked (dpmi_host.h).
 InterruptVectors& interrupts();
-// A fresh set of vectors with nothing hooked (tests).
+// Replaces the vectors by a fresh set (tests).
 void resetInterrupts();
 
 // A hook that lasts as long as the object: drivers and resident programs keep one.

@@ -1,3 +1,5 @@
+#include "platform/dos/dpmi_host.h"
+#include "platform/dos/dpmi_memory.h"
 #include "platform/dos/interrupts.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,52 @@ TEST_F(Interrupts, SimulatedRealModeInterruptCarriesLowWordsAndCarry)
     EXPECT_EQ(s[dos::realmode::kEbx] | s[dos::realmode::kEbx + 1] << 8, 0xADAD);
     EXPECT_EQ(s[dos::realmode::kEs], 0x41);
     EXPECT_EQ(s[dos::realmode::kFlags] & 1, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Interrupts, DpmiHostSimulatesARealModeInterruptFromASelectorsStructure)
+{
+    dos::InterruptHook hook(0x2F, [](dos::Registers& r) {
+        if (r.ax != 0x1500)
+            return false;
+        r.bx = 2;
+        return true;
+    });
+    uint32_t block = GlobalDosAlloc(dos::realmode::kStructureSize);
+    ASSERT_NE(block, 0u);
+    uint16_t selector = static_cast<uint16_t>(block);
+    uint8_t* s = dos::hostPointer(selector, 0, dos::realmode::kStructureSize);
+    s[dos::realmode::kEax] = 0x00;
+    s[dos::realmode::kEax + 1] = 0x15;
+
+    dos::Registers call;
+    call.ax = 0x0300;
+    call.bx = 0x002F;
+    call.es = selector;
+    EXPECT_TRUE(dos::interrupts().issue(0x31, call));
+    EXPECT_FALSE(call.carry());
+    EXPECT_EQ(s[dos::realmode::kEbx], 2);
+
+    call.ax = 0x0300;
+    call.es = 0;
+    EXPECT_TRUE(dos::interrupts().issue(0x31, call));
+    EXPECT_TRUE(call.carry());
+    EXPECT_EQ(call.ax, dos::kDpmiInvalidValue);
+    GlobalDosFree(selector);
+
+    dos::Registers version;
+    version.ax = 0x0400;
+    dos::interrupts().issue(0x31, version);
+    EXPECT_EQ(version.ax, dos::kDpmiVersion);
+    EXPECT_EQ(version.bx & 1, 0);
+
+    dos::Registers mode;
+    mode.ax = 0x1686;
+    EXPECT_TRUE(dos::interrupts().issue(0x2F, mode));
+    EXPECT_EQ(mode.ax, 0);
 }
 
 }  // namespace
