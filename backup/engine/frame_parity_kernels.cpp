@@ -2,24 +2,48 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 namespace {
 
 // Byte-table forms, as the code is defined. The vector forms finish with these the columns
 // that do not fill a whole vector.
 
+// Eight columns at a time keep their weighted sums in registers and their plain sum in one
+// 64-bit word; the columns left over go one by one.
 void encodeColumns(const uint8_t* data, uint32_t blockSize, uint32_t dataBlocks, uint8_t* p1,
                    uint8_t* p2, uint32_t first, uint32_t end) {
     const ParityTables& t = parityTables();
-    for (uint32_t j = first; j < end; ++j) p1[j] = 0;
-    for (uint32_t k = 0; k < dataBlocks; ++k) {
-        const uint8_t* row = data + k * blockSize;
-        for (uint32_t j = first; j < end; ++j) p1[j] ^= t.weight[k][row[j]];
+    uint32_t j = first;
+    for (; j + 8 <= end; j += 8) {
+        uint8_t weighted[8] = {};
+        uint64_t sum = 0;
+        for (uint32_t k = 0; k < dataBlocks; ++k) {
+            const uint8_t* row = data + k * blockSize + j;
+            const uint8_t* w = t.weight[k];
+            uint64_t bytes;
+            std::memcpy(&bytes, row, 8);
+            sum ^= bytes;
+            for (uint32_t v = 0; v < 8; ++v) weighted[v] ^= w[row[v]];
+        }
+        std::memcpy(p1 + j, weighted, 8);
+        if (p2 != nullptr) {
+            uint64_t p1Word;
+            std::memcpy(&p1Word, weighted, 8);
+            sum ^= p1Word;
+            std::memcpy(p2 + j, &sum, 8);
+        }
     }
-    if (p2 == nullptr) return;
-    for (uint32_t j = first; j < end; ++j) p2[j] = p1[j];
-    for (uint32_t k = 0; k < dataBlocks; ++k) {
-        const uint8_t* row = data + k * blockSize;
-        for (uint32_t j = first; j < end; ++j) p2[j] ^= row[j];
+    for (; j < end; ++j) {
+        uint8_t weighted = 0;
+        uint8_t sum = 0;
+        for (uint32_t k = 0; k < dataBlocks; ++k) {
+            const uint8_t d = data[k * blockSize + j];
+            weighted ^= t.weight[k][d];
+            sum ^= d;
+        }
+        p1[j] = weighted;
+        if (p2 != nullptr) p2[j] = static_cast<uint8_t>(sum ^ weighted);
     }
 }
 
