@@ -9,12 +9,12 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_slb SOURCE LIBRARY\n");
+        std::fprintf(stderr, "usage: gantry_make_slb SOURCE LIBRARY\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "make_slb: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "gantry_make_slb: cannot read %s\n", argv[1]);
         return 1;
     }
     std::map<int, std::string> texts;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     out << index << body;
     out.close();
     if (!out) {
-        std::fprintf(stderr, "make_slb: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "gantry_make_slb: cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;

@@ -2,6 +2,29 @@
 
 namespace textui {
 
+ColorSet defaultColors() {
+    ColorSet c{};
+    c.text = 0x1F;
+    c.frame = 0x1F;
+    c.header = 0x1E;
+    c.button = 0x30;
+    c.buttonDefault = 0x3F;
+    c.buttonFocused = 0x70;
+    c.hotkey = 0x3E;
+    c.prompt = 0x1F;
+    c.field = 0x30;
+    c.fieldFocused = 0x70;
+    c.cluster = 0x1F;
+    c.clusterFocused = 0x70;
+    c.list = 0x1F;
+    c.listCursor = 0x70;
+    c.listMark = 0x1E;
+    c.scrollBar = 0x13;
+    c.xref = 0x1E;
+    c.xrefFocused = 0x70;
+    return c;
+}
+
 ColorSet greyDialogColors() {
     ColorSet c{};
     c.text = 0x71;

@@ -25,6 +25,8 @@ struct ColorSet {
     uint8_t xrefFocused;
 };
 
+// The kit's default set: white and yellow on blue, for programs to copy and change.
+ColorSet defaultColors();
 // Grey dialogs: black on light grey frames and buttons, blue text.
 ColorSet greyDialogColors();
 // The same with black text, for monochrome screens.
