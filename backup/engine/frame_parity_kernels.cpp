@@ -47,15 +47,29 @@ void encodeColumns(const uint8_t* data, uint32_t blockSize, uint32_t dataBlocks,
     }
 }
 
+// Eight columns at a time as one 64-bit word, the columns left over one by one.
 bool foldColumns(uint8_t* frame, uint32_t blockSize, uint32_t blocks, uint32_t first,
                  uint32_t end) {
     uint8_t* target = frame + blocks * blockSize;
-    for (uint32_t k = 0; k < blocks; ++k) {
-        const uint8_t* row = frame + k * blockSize;
-        for (uint32_t j = first; j < end; ++j) target[j] ^= row[j];
+    uint64_t any = 0;
+    uint32_t j = first;
+    for (; j + 8 <= end; j += 8) {
+        uint64_t acc;
+        std::memcpy(&acc, target + j, 8);
+        for (uint32_t k = 0; k < blocks; ++k) {
+            uint64_t word;
+            std::memcpy(&word, frame + k * blockSize + j, 8);
+            acc ^= word;
+        }
+        std::memcpy(target + j, &acc, 8);
+        any |= acc;
     }
-    uint8_t any = 0;
-    for (uint32_t j = first; j < end; ++j) any |= target[j];
+    for (; j < end; ++j) {
+        uint8_t acc = target[j];
+        for (uint32_t k = 0; k < blocks; ++k) acc ^= frame[k * blockSize + j];
+        target[j] = acc;
+        any |= acc;
+    }
     return any == 0;
 }
 
