@@ -1,5 +1,6 @@
 #include "drvsetup/string_library.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "temp_dir.h"
@@ -85,4 +86,23 @@ TEST(ShippedStringLibraryTest, HoldsEveryNumberTheScreensUse) {
     }
     EXPECT_EQ(ReadLibraryString(StringLibraryFile(), 15), nullptr);
     CloseStringLibrary();
+}
+
+TEST_F(StringLibraryTest, BuilderWritesTheLayoutAndRefusesBadSources) {
+    const std::string tool = TAVIK_BINARY_DIR "/drvsetup/gantry_make_slb";
+    const std::string source = (dir / "strings.txt").string();
+    const std::string library = (dir / "GANTRY.SLB").string();
+    auto build = [&](const std::string& text) {
+        writeFile(source, text);
+        return std::system((tool + " " + source + " " + library + " 2>/dev/null").c_str());
+    };
+    ASSERT_EQ(build("# comment\r\n0\tfirst\r\n2\tsay @9hi@9\n"), 0);
+    EXPECT_EQ(readFile(library).substr(0, 6), std::string("\x06\x00\xFF\xFF\x0C\x00", 6));
+    ASSERT_NE(OpenStringLibrary((dir / "GANTRY.EXE").string().c_str()), nullptr);
+    EXPECT_STREQ(LibraryString(0), "first");
+    EXPECT_EQ(ReadLibraryString(StringLibraryFile(), 1), nullptr);
+    EXPECT_STREQ(LibraryString(2), "say \"hi\"");
+    // A number twice, no number, no tab, a text too long to read back whole, no strings.
+    const std::vector<std::string> bad{"0\ta\n0\tb\n", "x\ttext\n", "7 no tab\n", "1\t" + std::string(254, 'a') + "\n", ""};
+    for (const std::string& text : bad) EXPECT_NE(build(text), 0) << text;
 }
