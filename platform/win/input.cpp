@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/message_loop.h"
 #include "platform/win/window_manager.h"
 
 namespace win {
@@ -217,10 +218,7 @@ void trackMouse(const std::function<void(POINT, bool)>& onMove)
     System& s = system();
     std::deque<InputEvent> held;
     while (!s.closed) {
-        if (s.rawInput.empty()) {
-            if (!s.host || !s.host->pump(true)) break;
-            continue;
-        }
+        if (s.rawInput.empty() && !waitForRawInput()) break;
         const InputEvent e = s.rawInput.front();
         s.rawInput.pop_front();
         if (e.type == InputEvent::KeyDown || e.type == InputEvent::KeyUp || e.button != 0) {

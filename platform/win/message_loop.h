@@ -16,6 +16,9 @@ void setHost(Host* host);
 
 // Waits until a message can be retrieved; false when the host has ended.
 bool waitForInput();
+// Waits for raw mouse or keyboard input, dispatching timers, painting and posted
+// messages meanwhile (the loops of menus and mouse tracking); false when the host ends.
+bool waitForRawInput();
 // Retrieves without waiting; the filters are those of PeekMessage.
 bool peekMessage(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove);
 // Runs one modal loop until done() is true or the host ends; keeps timers, painting and

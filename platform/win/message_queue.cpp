@@ -56,12 +56,12 @@ void noteKeyState(const MSG& m)
 
 }  // namespace
 
-bool peekMessage(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove)
+static bool peekAny(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove, bool withInput)
 {
     System& s = system();
     if (takeFrom(s.posted, msg, hwnd, first, last, remove)) return true;
-    convertInput();
-    if (takeFrom(s.input, msg, hwnd, first, last, remove)) {
+    if (withInput) convertInput();
+    if (withInput && takeFrom(s.input, msg, hwnd, first, last, remove)) {
         if (remove) {
             noteKeyState(msg);
             s.messageTime = msg.time;
@@ -102,6 +102,39 @@ bool peekMessage(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove)
         }
     }
     return false;
+}
+
+bool peekMessage(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove)
+{
+    return peekAny(msg, hwnd, first, last, remove, true);
+}
+
+bool waitForRawInput()
+{
+    System& s = system();
+    while (s.rawInput.empty()) {
+        if (s.closed) return false;
+        MSG m;
+        if (peekAny(m, 0, 0, 0, true, false)) {
+            if (m.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(m.wParam));
+                return false;
+            }
+            DispatchMessage(&m);
+            continue;
+        }
+        const bool busy = s.idle ? s.idle() : false;
+        if (!s.rawInput.empty()) break;
+        if (!s.host) {
+            if (!busy) return false;
+            continue;
+        }
+        if (!s.host->pump(!busy)) {
+            s.closed = true;
+            return false;
+        }
+    }
+    return true;
 }
 
 void setIdleHook(std::function<bool()> hook)

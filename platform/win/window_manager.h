@@ -45,6 +45,7 @@ void sendSize(Window& w);
 // Menu bar layout and drawing (menus.cpp): the bar lies in window coordinates.
 int menuBarHeight(HMENU menu, int width);
 void drawMenuBar(HWND hwnd);
+void drawMenuBarState(HWND hwnd, int hilite);
 int menuBarItemAt(HWND hwnd, POINT screenPoint);
 void trackMenuBar(HWND hwnd, int item, bool byKeyboard);
 void trackSystemMenu(HWND hwnd);
