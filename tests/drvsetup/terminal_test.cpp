@@ -71,6 +71,15 @@ protected:
         }
         return ::testing::AssertionFailure() << name << " not shown; the terminal shows:\n" << got;
     }
+    ::testing::AssertionResult showsText(const std::string& text) {
+        std::string got;
+        for (int i = 0; i < 100; ++i) {
+            got = screen();
+            if (got.find(text) != std::string::npos) return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return ::testing::AssertionFailure() << text << " not shown; the terminal shows:\n" << got;
+    }
     bool ended() {
         for (int i = 0; i < 100; ++i) {
             if (tmux("has-session -t gantry 2>/dev/null") != 0) return true;
@@ -101,11 +110,15 @@ TEST_F(TerminalTest, ShowsTheSameScreens) {
     EXPECT_TRUE(shows("cdrom_menu"));
     keys("Enter");
     EXPECT_TRUE(shows("cdrom_options"));
-    // Esc and a letter typed together read as Alt and the letter, so a person's pause goes between.
-    for (const char* k : {"Escape", "y", "Escape", "y"}) {
-        keys(k);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    // Esc and a letter typed together read as Alt and the letter, so each answer waits
+    // for its question as a person would.
+    keys("Escape");
+    EXPECT_TRUE(showsText("Discard Changes"));
+    keys("y");
+    EXPECT_TRUE(shows("cdrom_menu"));
+    keys("Escape");
+    EXPECT_TRUE(showsText("Do you really want to leave Gantry?"));
+    keys("y");
     EXPECT_TRUE(ended());
     EXPECT_NE(readFile(ini).find("VOLUME=100\nNUMDEVICES=1\n"), std::string::npos);   // nothing was saved
 }
