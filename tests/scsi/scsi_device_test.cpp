@@ -222,6 +222,18 @@ TEST_F(ScsiDeviceTest, TheCommandBlockTravelsAsBuilt)
     EXPECT_EQ(cdbs[0], (std::vector<uint8_t>{0x12, 0x20, 0, 0, 36, 0}));
     char product[17];
     EXPECT_STREQ(inquiry.getProductId(product), "FLATBED         ");
+
+    // The target sees the LUN bits and the 21-bit address of a 6-byte read as laid out, and
+    // refuses the block that lies past the end of its medium.
+    ScsiRandomAccessDevice disk(0, 0, 0, nullptr);
+    ScsiData block(512, eConventionalMemory);
+    EXPECT_EQ(disk.scsiRead(ScsiReadCdb(6, 0x12345, 1, 0, 0, 0, 1, 0), sense, block), eScsiFailed);
+    EXPECT_EQ(senseKey(sense), 5);
+    EXPECT_EQ(additionalSenseCode(sense), 0x21);
+    ScsiData page(255, eConventionalMemory);
+    EXPECT_EQ(disk.scsiModeSense(ScsiModeSenseCdb(6, 0, 255, 1, 0x3F, 0, 0), sense, page), eScsiSuccess);
+    EXPECT_EQ(scsibus::bus().trace().cdbsOf(0, 0, 0).back(), (std::vector<uint8_t>{0x1A, 0, 0x7F, 0, 0xFF, 0}));
+    EXPECT_EQ(scsibus::bus().trace().cdbsOf(0, 0, 0).end()[-2], (std::vector<uint8_t>{0x08, 0x21, 0x23, 0x45, 1, 0}));
 }
 
 // REQUEST SENSE returns sense bytes as data. They travel through conventional memory, never
