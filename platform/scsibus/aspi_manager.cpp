@@ -33,17 +33,29 @@ void putName(uint8_t* out, const std::string& name)
     std::memcpy(out, name.data(), std::min<size_t>(16, name.size()));
 }
 
-void trace(Bus& bus, const uint8_t* srb, uint8_t command)
+// Reads only what lies in conventional memory: a traced SRB may be cut off by its end.
+void trace(Bus& bus, dos::Arena& memory, uint32_t address, uint8_t command)
 {
+    const uint8_t* header = memory.atRealMode(address, f::kHeaderLength);
     TraceEntry e;
     e.srbCommand = command;
-    e.adapter = srb[f::kAdapter];
-    e.target = srb[f::kTarget];
-    e.lun = srb[f::kLun];
-    e.srbStatus = srb[f::kStatus];
+    e.adapter = header[f::kAdapter];
+    e.srbStatus = header[f::kStatus];
+    if (command == srb_command::kHostInquiry) {
+        bus.trace().record(e);
+        return;
+    }
+    if (const uint8_t* unit = memory.atRealMode(address, f::kLun + 1)) {
+        e.target = unit[f::kTarget];
+        e.lun = unit[f::kLun];
+    }
     if (command == srb_command::kExecute) {
-        e.cdbLength = std::min<uint8_t>(srb[f::kCdbLength], 16);
-        std::memcpy(e.cdb.data(), srb + f::kCdb, e.cdbLength);
+        const uint8_t* fixed = memory.atRealMode(address, f::kCdb);
+        const uint8_t length = fixed ? std::min<uint8_t>(fixed[f::kCdbLength], 16) : 0;
+        if (const uint8_t* srb = memory.atRealMode(address, f::kCdb + length)) {
+            e.cdbLength = length;
+            std::memcpy(e.cdb.data(), srb + f::kCdb, length);
+        }
     }
     bus.trace().record(e);
 }
@@ -254,7 +266,7 @@ void executeSrb(Bus& bus, uint32_t address)
         break;
     }
     if (bus.trace().enabled())
-        trace(bus, srb, command);
+        trace(bus, memory, address, command);
 }
 
 bool aspiInstalled()

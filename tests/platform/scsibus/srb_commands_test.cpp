@@ -137,12 +137,17 @@ TEST_F(SrbCommands, CallsThatNeverReachTheManagerAreRefusedAndLeaveTheSrbAlone)
     EXPECT_EQ(scsibus::callAspi(dos::makeRealMode(0xFFFF, 0xFFF8)), scsibus::kRefusedOutsideMemory);
 
     // A header that fits before the end of memory, with the rest of the SRB cut off.
-    const uint32_t cutOff = dos::makeRealMode(0xFFFF, 0x0008);
-    uint8_t* header = srbs.bytes(cutOff);
-    header[0] = 0;
-    header[2] = 0;
-    EXPECT_EQ(scsibus::callAspi(cutOff), 0);
-    EXPECT_EQ(header[1], 0x80);
+    scsibus::bus().trace().enable(true);
+    for (uint8_t command : {0, 1, 2, 4, 6}) {
+        const uint32_t cutOff = dos::makeRealMode(0xFFFF, 0x0008);
+        uint8_t* header = srbs.bytes(cutOff);
+        header[0] = command;
+        header[1] = 0;
+        header[2] = 0;
+        EXPECT_EQ(scsibus::callAspi(cutOff), 0) << int(command);
+        EXPECT_EQ(header[1], 0x80) << int(command);
+    }
+    EXPECT_EQ(scsibus::bus().trace().entries().size(), 5u);
 
     const uint32_t srb = srbs.hostInquiry(0);
     srbs.bytes(srb)[1] = 0x55;
