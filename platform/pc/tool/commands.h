@@ -13,5 +13,8 @@ using Arguments = std::vector<std::string>;
 int initCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int listCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int createDiskCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int insertDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int ejectDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tavikpc

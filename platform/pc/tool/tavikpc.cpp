@@ -17,6 +17,10 @@ constexpr Command kCommands[] = {
     {"list", "list                  list the PC's host adapters and devices", tavikpc::listCommand},
     {"create-disk", "create-disk PATH SIZE  create a blank disk image (SIZE in bytes, or with K, M or G)",
      tavikpc::createDiskCommand},
+    {"make-cd", "make-cd PATH.cue [--data N] [--upc D] [SECONDS ...]  make a disc of tone tracks",
+     tavikpc::makeCdCommand},
+    {"insert-disc", "insert-disc A:T[:L] PATH.cue  put a disc into a CD-ROM drive", tavikpc::insertDiscCommand},
+    {"eject-disc", "eject-disc A:T[:L]    take the disc out of a CD-ROM drive", tavikpc::ejectDiscCommand},
 };
 
 int usage(std::ostream& err)

@@ -1,0 +1,189 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/pc/ini_file.h"
+#include "platform/pc/machine_profile.h"
+#include "platform/pc/tool/commands.h"
+#include "platform/scsibus/cd_image.h"
+#include "platform/scsibus/cd_image_writer.h"
+
+namespace tavikpc {
+
+namespace {
+
+constexpr uint32_t kMaxTrackSeconds = 600;
+constexpr uint32_t kMaxDataSectors = 100000;
+
+bool parseCount(const std::string& text, uint32_t high, uint32_t& value)
+{
+    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), ::isdigit))
+        return false;
+    value = static_cast<uint32_t>(std::stoul(text));
+    return value >= 1 && value <= high;
+}
+
+// The CD-ROM target at "A:T" or "A:T:L" in the PC's profile.
+bool findCdrom(const std::string& address, pc::Profile& profile, const pc::TargetProfile*& target, std::ostream& err)
+{
+    std::string error;
+    if (!pc::loadProfile(pc::profilePath(), profile, error)) {
+        err << "tavikpc: " << error << "\n";
+        return false;
+    }
+    unsigned a = 0, t = 0, l = 0;
+    char c1 = 0, c2 = 0;
+    std::istringstream in(address);
+    bool parsed = static_cast<bool>(in >> a >> c1 >> t) && c1 == ':';
+    if (parsed && in >> c2)
+        parsed = c2 == ':' && static_cast<bool>(in >> l);
+    if (!parsed || !in.eof()) {
+        err << "tavikpc: \"" << address << "\" is not a SCSI address such as 0:5 or 0:5:0\n";
+        return false;
+    }
+    for (const pc::TargetProfile& p : profile.targets) {
+        if (p.adapter == a && p.id == t && p.lun == l) {
+            if (p.kind != pc::DeviceKind::Cdrom) {
+                err << "tavikpc: " << address << " is not a CD-ROM drive\n";
+                return false;
+            }
+            target = &p;
+            return true;
+        }
+    }
+    err << "tavikpc: the PC has no device at " << address << "\n";
+    return false;
+}
+
+// Rewrites the target section's Image line (none when `image` is empty), through a new file
+// that replaces the profile only once it is complete.
+bool setImage(const pc::Profile& profile, const pc::TargetProfile& target, const std::string& image,
+              std::ostream& err)
+{
+    std::ifstream in(profile.path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    size_t header = target.line - 1;
+    size_t end = header + 1;
+    while (end < lines.size() && (lines[end].find_first_not_of(" \t") == std::string::npos ||
+                                  lines[end][lines[end].find_first_not_of(" \t")] != '['))
+        ++end;
+    auto isImage = [](const std::string& line) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            return false;
+        std::string key = line.substr(0, eq);
+        key.erase(std::remove_if(key.begin(), key.end(), ::isspace), key.end());
+        return pc::equalsIgnoringCase(key, "Image");
+    };
+    auto found = std::find_if(lines.begin() + static_cast<long>(header) + 1, lines.begin() + static_cast<long>(end), isImage);
+    if (found != lines.begin() + static_cast<long>(end))
+        lines.erase(found);
+    if (!image.empty())
+        lines.insert(lines.begin() + static_cast<long>(header) + 1, "Image = " + image);
+
+    std::string temporary = profile.path + ".new";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        for (const std::string& line : lines)
+            out << line << "\n";
+        if (!out.flush()) {
+            err << "tavikpc: " << temporary << " cannot be written\n";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, profile.path, ec);
+    if (ec) {
+        err << "tavikpc: " << profile.path << " cannot be replaced: " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    scsibus::ToneDiscSpec spec;
+    std::string path;
+    for (size_t i = 0; i < args.size(); ++i) {
+        uint32_t value = 0;
+        if (args[i] == "--data" && i + 1 < args.size() && parseCount(args[i + 1], kMaxDataSectors, value)) {
+            spec.dataSectors = std::max<uint32_t>(value, 18);
+            ++i;
+        } else if (args[i] == "--upc" && i + 1 < args.size()) {
+            spec.upc = args[++i];
+        } else if (path.empty() && args[i].rfind("--", 0) != 0) {
+            path = args[i];
+        } else if (parseCount(args[i], kMaxTrackSeconds, value)) {
+            spec.tones.push_back({value, static_cast<uint32_t>(440 + 110 * spec.tones.size())});
+        } else {
+            err << "usage: tavikpc make-cd PATH.cue [--data SECTORS] [--upc 13DIGITS] [SECONDS ...]\n";
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        err << "usage: tavikpc make-cd PATH.cue [--data SECTORS] [--upc 13DIGITS] [SECONDS ...]\n";
+        return 2;
+    }
+    if (!spec.upc.empty() && (spec.upc.size() != 13 || !std::all_of(spec.upc.begin(), spec.upc.end(), ::isdigit))) {
+        err << "tavikpc: a UPC has 13 digits, not \"" << spec.upc << "\"\n";
+        return 2;
+    }
+    if (spec.tones.empty())
+        spec.tones = {{3, 440}, {3, 550}, {3, 660}};
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        err << "tavikpc: " << path << " exists; it is left as it is\n";
+        return 1;
+    }
+    std::string error;
+    if (!scsibus::writeToneDisc(path, spec, error)) {
+        err << "tavikpc: " << error << "\n";
+        return 1;
+    }
+    out << "Created " << path << ": " << spec.tones.size() << " audio track" << (spec.tones.size() == 1 ? "" : "s")
+        << (spec.dataSectors ? " after a data track" : "") << ".\n";
+    return 0;
+}
+
+int insertDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() != 2) {
+        err << "usage: tavikpc insert-disc ADAPTER:ID[:LUN] PATH.cue\n";
+        return 2;
+    }
+    std::string error;
+    std::error_code ec;
+    std::string cue = std::filesystem::absolute(args[1], ec).string();
+    if (!scsibus::CdImage::open(cue, error)) {
+        err << "tavikpc: " << error << "\n";
+        return 1;
+    }
+    pc::Profile profile;
+    const pc::TargetProfile* target = nullptr;
+    if (!findCdrom(args[0], profile, target, err) || !setImage(profile, *target, cue, err))
+        return 1;
+    out << "Inserted " << cue << " into the CD-ROM drive at " << args[0] << ".\n";
+    return 0;
+}
+
+int ejectDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err)
+{
+    if (args.size() != 1) {
+        err << "usage: tavikpc eject-disc ADAPTER:ID[:LUN]\n";
+        return 2;
+    }
+    pc::Profile profile;
+    const pc::TargetProfile* target = nullptr;
+    if (!findCdrom(args[0], profile, target, err) || !setImage(profile, *target, "", err))
+        return 1;
+    out << "The CD-ROM drive at " << args[0] << " is empty.\n";
+    return 0;
+}
+
+}  // namespace tavikpc
