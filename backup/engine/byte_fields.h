@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 inline uint16_t getWordAt(const uint8_t* bytes, size_t offset)
 {
@@ -32,6 +33,12 @@ inline size_t textLengthAt(const uint8_t* bytes, size_t offset, size_t fieldSize
 {
     const void* end = std::memchr(bytes + offset, 0, fieldSize);
     return end == nullptr ? fieldSize : static_cast<size_t>(static_cast<const uint8_t*>(end) - (bytes + offset));
+}
+
+// The text of a field as a string; a field read from a medium may lack its terminator.
+inline std::string textAt(const uint8_t* bytes, size_t offset, size_t fieldSize)
+{
+    return std::string(reinterpret_cast<const char*>(bytes + offset), textLengthAt(bytes, offset, fieldSize));
 }
 
 // Stores `text` zero-padded; false and nothing changed when it needs more than the field.

@@ -234,21 +234,15 @@ int unitsOf(uint8_t type)
 
 EngineErrorCode CatalogFile::readFirstDrive(CatalogDriveRecord* record)
 {
-    if (!isOpen())
-        if (const EngineErrorCode rc = openForReading())
-            return rc;
-    if (seekTo(kRecordsOffset) < 0)
-        return eEndOfRecords;
+    if (const EngineErrorCode rc = positionAt(kRecordsOffset))
+        return rc;
     return readNextDrive(record);
 }
 
 EngineErrorCode CatalogFile::readNextDrive(CatalogDriveRecord* record)
 {
-    if (!isOpen())
-        if (const EngineErrorCode rc = openForReading())
-            return rc;
-    if (seekTo(static_cast<int32_t>(getLastPosition() < kRecordsOffset ? kRecordsOffset : getLastPosition())) < 0)
-        return eEndOfRecords;
+    if (const EngineErrorCode rc = positionAt(getLastPosition() < kRecordsOffset ? kRecordsOffset : -1))
+        return rc;
     uint8_t units[2 * kCatalogUnit];
     for (;;) {
         if (const EngineErrorCode rc = readUnit(units))
@@ -264,7 +258,7 @@ EngineErrorCode CatalogFile::readNextDrive(CatalogDriveRecord* record)
     }
 }
 
-EngineErrorCode CatalogFile::readDirectory(int32_t offset, CatalogEntryRecord* record)
+EngineErrorCode CatalogFile::positionAt(int32_t offset)
 {
     if (!isOpen())
         if (const EngineErrorCode rc = openForReading())
@@ -272,6 +266,13 @@ EngineErrorCode CatalogFile::readDirectory(int32_t offset, CatalogEntryRecord* r
     const int32_t at = offset == -1 ? static_cast<int32_t>(getLastPosition()) : offset;
     if (at < static_cast<int32_t>(kRecordsOffset) || seekTo(at) < 0)
         return eEndOfRecords;
+    return eEngineOk;
+}
+
+EngineErrorCode CatalogFile::readDirectory(int32_t offset, CatalogEntryRecord* record)
+{
+    if (const EngineErrorCode rc = positionAt(offset))
+        return rc;
     uint8_t unit[kCatalogUnit];
     for (;;) {
         if (const EngineErrorCode rc = readUnit(unit))
@@ -290,12 +291,8 @@ EngineErrorCode CatalogFile::readDirectory(int32_t offset, CatalogEntryRecord* r
 
 EngineErrorCode CatalogFile::readFile(int32_t offset, CatalogEntryRecord* record)
 {
-    if (!isOpen())
-        if (const EngineErrorCode rc = openForReading())
-            return rc;
-    const int32_t at = offset == -1 ? static_cast<int32_t>(getLastPosition()) : offset;
-    if (at < static_cast<int32_t>(kRecordsOffset) || seekTo(at) < 0)
-        return eEndOfRecords;
+    if (const EngineErrorCode rc = positionAt(offset))
+        return rc;
     uint8_t unit[kCatalogUnit];
     for (;;) {
         if (const EngineErrorCode rc = readUnit(unit))

@@ -75,6 +75,8 @@ public:
 
 private:
     EngineErrorCode openForUpdate();
+    // Opens for reading when closed and goes to `offset` (-1: behind the last record).
+    EngineErrorCode positionAt(int32_t offset);
     EngineErrorCode appendUnits(const uint8_t* bytes, uint32_t size);
     EngineErrorCode readUnit(uint8_t* unit);
     bool cached();

@@ -4,15 +4,6 @@
 
 #include "backup/engine/byte_fields.h"
 
-namespace {
-
-std::string fieldText(const uint8_t* bytes, size_t offset, size_t size)
-{
-    return std::string(reinterpret_cast<const char*>(bytes + offset), textLengthAt(bytes, offset, size));
-}
-
-}  // namespace
-
 CatalogSetHeader::CatalogSetHeader(const uint8_t* bytes)
 {
     std::memcpy(bytes_, bytes, kSize);
@@ -37,11 +28,11 @@ void CatalogSetHeader::setCreationDateTime(uint16_t date, uint16_t time)
     putWordAt(bytes_, 8, time);
 }
 
-std::string CatalogSetHeader::getSetName() const { return fieldText(bytes_, 10, kNameSize); }
+std::string CatalogSetHeader::getSetName() const { return textAt(bytes_, 10, kNameSize); }
 bool CatalogSetHeader::setSetName(const char* name) { return putTextAt(bytes_, 10, kNameSize, name); }
-std::string CatalogSetHeader::getSetComment() const { return fieldText(bytes_, 30, kCommentSize); }
+std::string CatalogSetHeader::getSetComment() const { return textAt(bytes_, 30, kCommentSize); }
 bool CatalogSetHeader::setSetComment(const char* comment) { return putTextAt(bytes_, 30, kCommentSize, comment); }
-std::string CatalogSetHeader::getSetLabel() const { return fieldText(bytes_, 286, kLabelSize); }
+std::string CatalogSetHeader::getSetLabel() const { return textAt(bytes_, 286, kLabelSize); }
 bool CatalogSetHeader::setSetLabel(const char* label) { return putTextAt(bytes_, 286, kLabelSize, label); }
 uint16_t CatalogSetHeader::getVersion() const { return getWordAt(bytes_, 306); }
 uint16_t CatalogSetHeader::getSetVolume() const { return getWordAt(bytes_, 312); }
@@ -57,9 +48,9 @@ CatalogDriveRecord::CatalogDriveRecord(const uint8_t* bytes)
     std::memcpy(bytes_, bytes, kSize);
 }
 
-std::string CatalogDriveRecord::getLabel() const { return fieldText(bytes_, 1, kLabelSize); }
+std::string CatalogDriveRecord::getLabel() const { return textAt(bytes_, 1, kLabelSize); }
 bool CatalogDriveRecord::setLabel(const char* label) { return putTextAt(bytes_, 1, kLabelSize, label); }
-std::string CatalogDriveRecord::getDisplayText() const { return fieldText(bytes_, 17, kDisplaySize); }
+std::string CatalogDriveRecord::getDisplayText() const { return textAt(bytes_, 17, kDisplaySize); }
 bool CatalogDriveRecord::setDisplayText(const char* text) { return putTextAt(bytes_, 17, kDisplaySize, text); }
 uint32_t CatalogDriveRecord::getVolumeNumber() const { return getDwordAt(bytes_, 62); }
 void CatalogDriveRecord::setVolumeNumber(uint32_t volume) { putDwordAt(bytes_, 62, volume); }
@@ -82,7 +73,7 @@ CatalogEntryRecord::CatalogEntryRecord(const uint8_t* bytes)
     std::memcpy(bytes_, bytes, kSize);
 }
 
-std::string CatalogEntryRecord::getName() const { return fieldText(bytes_, 1, kNameSize); }
+std::string CatalogEntryRecord::getName() const { return textAt(bytes_, 1, kNameSize); }
 bool CatalogEntryRecord::setName(const char* name) { return putTextAt(bytes_, 1, kNameSize, name); }
 uint16_t CatalogEntryRecord::getTime() const { return getWordAt(bytes_, 16); }
 void CatalogEntryRecord::setTime(uint16_t time) { putWordAt(bytes_, 16, time); }

@@ -9,7 +9,7 @@
 
 std::string FileRecordData::getName() const
 {
-    return std::string(reinterpret_cast<const char*>(bytes_), textLengthAt(bytes_, kNameOffset, kNameSize));
+    return textAt(bytes_, kNameOffset, kNameSize);
 }
 
 bool FileRecordData::setName(const char* name)
@@ -83,8 +83,7 @@ std::string FileRecord::getName() const
     const uint8_t* r = record();
     if (r == nullptr)
         return std::string();
-    return std::string(reinterpret_cast<const char*>(r),
-                       textLengthAt(r, FileRecordData::kNameOffset, FileRecordData::kNameSize));
+    return textAt(r, FileRecordData::kNameOffset, FileRecordData::kNameSize);
 }
 
 int FileRecord::setName(const char* name)

@@ -37,19 +37,9 @@ void SetInfoRecord::setVolumeNumber(uint32_t volume) { putDwordAt(bytes_, 306, v
 uint16_t SetInfoRecord::getEccFlag() const { return getWordAt(bytes_, 310); }
 void SetInfoRecord::setEccFlag(uint16_t flag) { putWordAt(bytes_, 310, flag); }
 
-namespace {
-
-// A field read from a medium may lack its terminator: its text ends with the field.
-std::string fieldText(const uint8_t* bytes, size_t offset, size_t size)
-{
-    return std::string(reinterpret_cast<const char*>(bytes + offset), textLengthAt(bytes, offset, size));
-}
-
-}  // namespace
-
-std::string SetInfoRecord::getTapeName() const { return fieldText(bytes_, 6, kNameSize); }
-std::string SetInfoRecord::getTapeComment() const { return fieldText(bytes_, 26, kCommentSize); }
-std::string SetInfoRecord::getTapeLabel() const { return fieldText(bytes_, 282, kLabelSize); }
+std::string SetInfoRecord::getTapeName() const { return textAt(bytes_, 6, kNameSize); }
+std::string SetInfoRecord::getTapeComment() const { return textAt(bytes_, 26, kCommentSize); }
+std::string SetInfoRecord::getTapeLabel() const { return textAt(bytes_, 282, kLabelSize); }
 
 DeviceIdentity::DeviceIdentity(const uint8_t* bytes)
 {
@@ -69,7 +59,7 @@ void DeviceIdentity::setTargetId(int16_t target) { putWordAt(bytes_, 8, static_c
 int16_t DeviceIdentity::getLun() const { return static_cast<int16_t>(getWordAt(bytes_, 10)); }
 void DeviceIdentity::setLun(int16_t lun) { putWordAt(bytes_, 10, static_cast<uint16_t>(lun)); }
 uint16_t DeviceIdentity::getPathLength() const { return getWordAt(bytes_, 12); }
-std::string DeviceIdentity::getPath() const { return fieldText(bytes_, 14, kPathSize); }
+std::string DeviceIdentity::getPath() const { return textAt(bytes_, 14, kPathSize); }
 
 bool DeviceIdentity::setPath(const char* path)
 {

@@ -407,9 +407,11 @@ std::string getcwd()
     return std::string(1, static_cast<char>('A' + drives().currentDrive())) + ":" + dir;
 }
 
-unsigned getFileAttr(const std::string& path, unsigned* attrib)
+namespace {
+
+// An existing entry for the _dos_ calls: 0 or their DOS error code, with errno set.
+unsigned resolveExisting(const std::string& path, ResolvedPath& r)
 {
-    ResolvedPath r;
     if (const int err = resolvePath(path, r)) {
         errno = err;
         return err == eAcces ? kDosNotReady : kDosPathNotFound;
@@ -418,6 +420,16 @@ unsigned getFileAttr(const std::string& path, unsigned* attrib)
         errno = eNoEnt;
         return kDosFileNotFound;
     }
+    return 0;
+}
+
+}  // namespace
+
+unsigned getFileAttr(const std::string& path, unsigned* attrib)
+{
+    ResolvedPath r;
+    if (const unsigned rc = resolveExisting(path, r))
+        return rc;
     *attrib = attributesOf(r);
     return 0;
 }
@@ -425,14 +437,8 @@ unsigned getFileAttr(const std::string& path, unsigned* attrib)
 unsigned setFileAttr(const std::string& path, unsigned attrib)
 {
     ResolvedPath r;
-    if (const int err = resolvePath(path, r)) {
-        errno = err;
-        return err == eAcces ? kDosNotReady : kDosPathNotFound;
-    }
-    if (!r.exists) {
-        errno = eNoEnt;
-        return kDosFileNotFound;
-    }
+    if (const unsigned rc = resolveExisting(path, r))
+        return rc;
     if (r.isRoot() || r.entry.special || !r.drive->isWritable() || (attrib & (kAttrVolume | kAttrDirectory)) ||
         (attrib & ~0x3Fu)) {
         errno = eAcces;

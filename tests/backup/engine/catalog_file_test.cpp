@@ -12,19 +12,9 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/dos_files.h"
 #include "support/temp_dos_drive.h"
+#include "support/virtual_clock.h"
 
 namespace {
-
-void setClock(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute)
-{
-    dos::DateTime t;
-    t.year = static_cast<uint16_t>(year);
-    t.month = static_cast<uint8_t>(month);
-    t.day = static_cast<uint8_t>(day);
-    t.hour = static_cast<uint8_t>(hour);
-    t.minute = static_cast<uint8_t>(minute);
-    dos::clock().setVirtual(t);
-}
 
 // Runs the helper with an argument vector (no shell) and gives its standard output.
 std::string runHelper(const std::vector<std::string>& args, int* status)
@@ -59,7 +49,7 @@ class CatalogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setClock(1996, 3, 15, 10, 41);
+        test_support::setVirtualClock(1996, 3, 15, 10, 41);
         ASSERT_EQ(dos::mkdir("C:\\CAT"), 0);
     }
     void TearDown() override { dos::clock().followHost(); }
@@ -198,9 +188,9 @@ TEST_F(CatalogTest, LastRecordMarkAndContinuedPath)
 TEST_F(CatalogTest, ScanKeepsGoodCatalogsNewestFirstDeletesDamagedAndLeavesUnreadable)
 {
     makeCatalog("MORNING");
-    setClock(1996, 3, 15, 14, 2);
+    test_support::setVirtualClock(1996, 3, 15, 14, 2);
     makeCatalog("AFTERNOON");
-    setClock(1996, 3, 14, 23, 0);
+    test_support::setVirtualClock(1996, 3, 14, 23, 0);
     makeCatalog("YESTERDAY");
     drive_.writeHostFile("CAT/NOTRAIL.CAT", drive_.readHostFile("CAT/960315KW.CAT").substr(0, 1000));
     drive_.writeHostFile("CAT/SHORT.CAT", "tiny");
@@ -235,7 +225,7 @@ TEST_F(CatalogTest, ScanKeepsGoodCatalogsNewestFirstDeletesDamagedAndLeavesUnrea
 TEST_F(CatalogTest, FormattingATapeRemovesOnlyItsCatalogs)
 {
     const std::string a = makeCatalog("A");
-    setClock(1996, 3, 16, 9, 0);
+    test_support::setVirtualClock(1996, 3, 16, 9, 0);
     const std::string b = makeCatalog("B");
     CatalogDirectory directory("C:\\CAT");
     CatalogFile probe(a.c_str());

@@ -11,24 +11,13 @@
 #include "platform/dos/dos_find.h"
 #include "platform/dos/dos_time.h"
 #include "support/temp_dos_drive.h"
+#include "support/virtual_clock.h"
 
 namespace {
 
-void setClock(unsigned year, unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second)
-{
-    dos::DateTime t;
-    t.year = static_cast<uint16_t>(year);
-    t.month = static_cast<uint8_t>(month);
-    t.day = static_cast<uint8_t>(day);
-    t.hour = static_cast<uint8_t>(hour);
-    t.minute = static_cast<uint8_t>(minute);
-    t.second = static_cast<uint8_t>(second);
-    dos::clock().setVirtual(t);
-}
-
 class EngineFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { setClock(1996, 3, 15, 10, 41, 7); }
+    void SetUp() override { test_support::setVirtualClock(1996, 3, 15, 10, 41, 7); }
     void TearDown() override { dos::clock().followHost(); }
     test_support::TempDosDrive drive_;
 };
@@ -160,10 +149,10 @@ TEST_F(EngineFileTest, UniqueNamesFollowTheClock)
     first.close();
     second.close();
 
-    setClock(2000, 3, 15, 0, 0, 0);
+    test_support::setVirtualClock(2000, 3, 15, 0, 0, 0);
     ASSERT_TRUE(makeUniqueName(&name, ".CAT", "C:\\CAT\\"));
     EXPECT_EQ(name, "C:\\CAT\\00031500.CAT") << "eight characters from 2000 on";
-    setClock(1996, 3, 15, 23, 59, 0);
+    test_support::setVirtualClock(1996, 3, 15, 23, 59, 0);
     ASSERT_TRUE(makeUniqueName(&name, ".CAT", nullptr));
     EXPECT_EQ(name, "960315ZQ.CAT") << "(23 * 30 + 29) mod 729 = 719 = 26 * 27 + 17";
 
