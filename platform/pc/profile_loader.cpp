@@ -504,7 +504,9 @@ bool loadProfile(const std::string& path, Profile& profile, std::string& error)
         error = path + ": cannot be read";
         return false;
     }
-    const std::string absolutePath = std::filesystem::absolute(path).lexically_normal().string();
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    const std::string absolutePath = (ec ? std::filesystem::path(path) : full).lexically_normal().string();
     return parseProfile(text.str(), absolutePath, profile, error);
 }
 
