@@ -50,6 +50,11 @@ bool writeSideFile(const std::string& hostDir, const std::map<std::string, uint8
 
 }  // namespace
 
+std::map<std::string, uint8_t> sideFileAttributes(const std::string& hostDir)
+{
+    return readSideFile(hostDir);
+}
+
 AttributeStore detectAttributeStore(const std::string& hostDir)
 {
     const uint8_t probe = 0;

@@ -3,6 +3,7 @@
 // the owner's write bit and directory from the file type; hidden, system and archive
 // are kept beside the file.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,8 @@ AttributeStore detectAttributeStore(const std::string& hostDir);
 
 // The hidden, system and archive bits kept for a host entry, none when nothing is kept.
 std::optional<uint8_t> keptAttributes(AttributeStore store, const std::string& hostDir, const std::string& hostName);
+// Every side-file record of a directory at once, so a listing reads the side file once.
+std::map<std::string, uint8_t> sideFileAttributes(const std::string& hostDir);
 bool keepAttributes(AttributeStore store, const std::string& hostDir, const std::string& hostName, uint8_t bits);
 void forgetAttributes(AttributeStore store, const std::string& hostDir, const std::string& hostName);
 

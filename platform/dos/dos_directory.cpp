@@ -67,8 +67,9 @@ const NameMap* directoryNames(const Drive& drive, const std::string& hostDir)
     return &(cache[hostDir] = std::move(map));
 }
 
+// `side` holds the directory's side file when the drive keeps one and the caller read it.
 DirEntry describe(const Drive& drive, const std::string& hostDir, const std::string& shortName,
-                  const std::string& hostName)
+                  const std::string& hostName, const std::map<std::string, uint8_t>* side = nullptr)
 {
     DirEntry entry;
     entry.shortName = shortName;
@@ -91,7 +92,14 @@ DirEntry describe(const Drive& drive, const std::string& hostDir, const std::str
             entry.size = entry.tooLarge ? kLargestFile : static_cast<uint32_t>(st.st_size);
         }
     }
-    const auto kept = entry.special ? std::nullopt : keptAttributes(drive.attributes, hostDir, hostName);
+    std::optional<uint8_t> kept;
+    if (!entry.special && side != nullptr) {
+        const auto it = side->find(hostName);
+        if (it != side->end())
+            kept = static_cast<uint8_t>(it->second & kAttrKeptBeside);
+    } else if (!entry.special) {
+        kept = keptAttributes(drive.attributes, hostDir, hostName);
+    }
     // A file DOS never wrote to has not been backed up either.
     entry.attrib |= kept ? *kept : (entry.isDirectory() ? 0 : kAttrArchive);
     return entry;
@@ -106,8 +114,12 @@ bool listDirectory(const Drive& drive, const std::string& hostDir, std::vector<D
     if (map == nullptr)
         return false;
     out.reserve(map->names.size());
+    std::map<std::string, uint8_t> side;
+    if (drive.attributes == AttributeStore::sideFile)
+        side = sideFileAttributes(hostDir);
     for (const auto& [shortName, hostName] : map->names)
-        out.push_back(describe(drive, hostDir, shortName, hostName));
+        out.push_back(describe(drive, hostDir, shortName, hostName,
+                               drive.attributes == AttributeStore::sideFile ? &side : nullptr));
     return true;
 }
 

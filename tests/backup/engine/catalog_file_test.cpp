@@ -154,6 +154,32 @@ TEST_F(CatalogTest, ReadersWalkTheRecordsAndSkipContinuations)
     EXPECT_EQ(missing.getSetName(), "");
 }
 
+TEST_F(CatalogTest, AFileRecordBehindAContinuationIsFound)
+{
+    EngineErrorCode rc = 0;
+    CatalogFile file("C:\\CAT\\", &rc);
+    CatalogSetHeader header;
+    ASSERT_EQ(file.writeHeader(header), 0);
+    CatalogEntryRecord first;
+    first.setName("FIRST.DAT");
+    CatalogEntryRecord continuation;
+    continuation.setVolumeNumber(2);
+    CatalogEntryRecord second;
+    second.setName("SECOND.DAT");
+    ASSERT_EQ(file.writeFileRecord(first), 0);
+    ASSERT_EQ(file.writeContinuationRecord(continuation), 0);
+    ASSERT_EQ(file.writeFileRecord(second), 0);
+    file.close();
+    CatalogEntryRecord entry;
+    ASSERT_EQ(file.readFile(800, &entry), 0);
+    EXPECT_EQ(entry.getName(), "FIRST.DAT");
+    ASSERT_EQ(file.readFile(-1, &entry), 0);
+    EXPECT_EQ(entry.getName(), "SECOND.DAT");
+    EXPECT_EQ(file.getLastPosition(), 920u);
+    EXPECT_EQ(file.readFile(-1, &entry), 157);
+    EXPECT_EQ(file.readTrailer(nullptr), 63) << "no trailer yet";
+}
+
 TEST_F(CatalogTest, LastRecordMarkAndContinuedPath)
 {
     EngineErrorCode rc = 0;
