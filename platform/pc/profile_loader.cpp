@@ -85,11 +85,13 @@ std::optional<Version> parseVersion(std::string_view s)
     const size_t dot = s.find('.');
     if (dot == std::string_view::npos)
         return std::nullopt;
+    // The minor part reads as a decimal fraction: 3.1 is 3.10.
+    const std::string_view fraction = s.substr(dot + 1);
     const auto major = parseNumber(s.substr(0, dot), 255);
-    const auto minor = parseNumber(s.substr(dot + 1), 99);
-    if (!major || !minor || s.size() - dot - 1 != 2)
+    const auto minor = parseNumber(fraction, 99);
+    if (!major || !minor || fraction.size() > 2)
         return std::nullopt;
-    return Version{static_cast<uint8_t>(*major), static_cast<uint8_t>(*minor)};
+    return Version{static_cast<uint8_t>(*major), static_cast<uint8_t>(fraction.size() == 1 ? *minor * 10 : *minor)};
 }
 
 bool isPrintableText(std::string_view s)

@@ -106,7 +106,9 @@ TEST(Profile, WithoutAnAspiSectionThePcHasNoAspiManager)
 {
     pc::Profile p;
     std::string error;
-    ASSERT_TRUE(pc::parseProfile("[PC]\r\nDOS = 6.22\r\n", kPath, p, error)) << error;
+    ASSERT_TRUE(pc::parseProfile("[PC]\r\nDOS = 6.2\r\nWindows = 3.1\r\n", kPath, p, error)) << error;
+    EXPECT_EQ(p.dos.minor, 20);
+    EXPECT_EQ(p.windows.minor, 10);
     EXPECT_FALSE(p.aspiInstalled);
     EXPECT_TRUE(p.adapters.empty());
 }
@@ -127,6 +129,7 @@ TEST(Profile, BadInputIsRefusedWithItsLineAndReason)
         {"[PC]\njunk\n", "2: expected \"Key = Value\" or a [Section]"},
         {"[PC]\n= 3\n", "2: the key is missing before '='"},
         {"[PC]\nDOS = six\n", "2: DOS must be a version such as 6.22, not \"six\""},
+        {"[PC]\nWindows = 3.100\n", "2: Windows must be a version such as 6.22, not \"3.100\""},
         {"[PC]\nColour = red\n", "2: unknown key Colour in [PC]"},
         {"[PC]\n[pc]\n", "2: section [pc] appears twice"},
         {"[Floppy]\n", "1: unknown section [Floppy]"},
