@@ -32,14 +32,18 @@ std::map<std::string, NameMap>& nameCache()
     return cache;
 }
 
-const NameMap* directoryNames(const Drive& drive, const std::string& hostDir)
+// `fresh` is set when the names were read now rather than taken from the cache.
+const NameMap* directoryNames(const Drive& drive, const std::string& hostDir, bool* fresh = nullptr,
+                              bool reread = false)
 {
     struct stat st {};
     if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return nullptr;
     auto& cache = nameCache();
     const auto it = cache.find(hostDir);
-    if (it != cache.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
+    if (fresh != nullptr)
+        *fresh = false;
+    if (!reread && it != cache.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
         it->second.modified.tv_sec == st.st_mtim.tv_sec && it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
         return &it->second;
 
@@ -62,6 +66,8 @@ const NameMap* directoryNames(const Drive& drive, const std::string& hostDir)
     for (size_t i = 0; i < hostNames.size(); ++i)
         map.names.emplace_back(shorts[i], hostNames[i]);
     std::sort(map.names.begin(), map.names.end());
+    if (fresh != nullptr)
+        *fresh = true;
     if (cache.size() >= kCachedDirectories)
         cache.clear();
     return &(cache[hostDir] = std::move(map));
@@ -125,15 +131,22 @@ bool listDirectory(const Drive& drive, const std::string& hostDir, std::vector<D
 
 bool lookupEntry(const Drive& drive, const std::string& hostDir, const std::string& shortName, DirEntry& out)
 {
-    const NameMap* map = directoryNames(drive, hostDir);
-    if (map == nullptr)
-        return false;
-    const auto it = std::lower_bound(map->names.begin(), map->names.end(), shortName,
-                                     [](const auto& entry, const std::string& n) { return entry.first < n; });
-    if (it == map->names.end() || it->first != shortName)
-        return false;
-    out = describe(drive, hostDir, it->first, it->second);
-    return true;
+    bool fresh = false;
+    const NameMap* map = directoryNames(drive, hostDir, &fresh);
+    for (int pass = 0; map != nullptr && pass < 2; ++pass) {
+        const auto it = std::lower_bound(map->names.begin(), map->names.end(), shortName,
+                                         [](const auto& entry, const std::string& n) { return entry.first < n; });
+        if (it != map->names.end() && it->first == shortName) {
+            out = describe(drive, hostDir, it->first, it->second);
+            return true;
+        }
+        // A name missing from cached names may have come within the directory's last
+        // clock tick; only names read now can tell that it does not exist.
+        if (fresh)
+            break;
+        map = directoryNames(drive, hostDir, &fresh, true);
+    }
+    return false;
 }
 
 void directoryChanged(const std::string& hostDir)

@@ -357,3 +357,15 @@ TEST(DosDrives, LabelsMediaAndTemporaryNames)
     EXPECT_EQ(a.substr(a.size() - 4), ".TMP");
     EXPECT_EQ(dos::access(a, 0), 0);
 }
+
+TEST(DosFiles, AFileMadeOnTheHostRightAfterAListingIsFound)
+{
+    test_support::TempDosDrive drive;
+    drive.writeHostFile("FIRST.TXT", "1");
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "N" + std::to_string(i) + ".TXT";
+        ASSERT_FALSE(findAll("C:\\*.*", 0).empty());
+        drive.writeHostFile(name, "new");
+        EXPECT_EQ(readAll("C:\\" + name), "new") << "within the directory's clock tick";
+    }
+}
