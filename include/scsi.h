@@ -106,10 +106,12 @@ protected:
     uint16_t commandWithoutData(const ScsiCdb& cdb, ScsiSenseData& sense, PostRoutine post);
 
 private:
-    // The request's data buffer: the caller's, or a conventional-memory copy of an owned heap
-    // buffer, since the ASPI manager reaches data only at a real-mode address.
-    static ScsiData reachableCopy(const ScsiData& data);
+    // The ASPI manager reaches data only at a real-mode address: a buffer without one (heap
+    // memory, a protected-mode view) travels as a conventional-memory copy.
     static bool reachable(const ScsiData& data);
+    static ScsiData reachableCopy(const ScsiData& data);
+    // Puts what arrived in the copy where a direct transfer would have put it.
+    static void deliverToView(const ScsiData& copy, ScsiData& view);
     uint16_t send(std::unique_ptr<AspiIoSrb>& srb, ScsiSenseData& sense, PostRoutine post);
 
     uint8_t adapter_ = 0;
@@ -126,16 +128,18 @@ uint16_t ScsiDevice::commandIn(const ScsiCdb& cdb, ScsiSenseData& sense, Data& d
                                CopyBack copyBack)
 {
     const uint8_t flags = post != nullptr ? 0x09 : 0x08;
+    const bool direct = reachable(data);
     std::unique_ptr<AspiIoSrb> srb =
-        reachable(data) ? std::make_unique<AspiIoSrb>(adapter_, flags, target_, lun_, cdb, data, sense, post)
-                        : std::make_unique<AspiIoSrb>(adapter_, flags, target_, lun_, cdb, reachableCopy(data), sense,
-                                                      post);
+        direct ? std::make_unique<AspiIoSrb>(adapter_, flags, target_, lun_, cdb, data, sense, post)
+               : std::make_unique<AspiIoSrb>(adapter_, flags, target_, lun_, cdb, reachableCopy(data), sense, post);
     const uint16_t result = send(srb, sense, post);
-    if (!srb)
+    if (!srb || post != nullptr)
         return result;
-    // A view already holds what the device sent.
     const bool wanted = copyBack == CopyBack::Always || (copyBack == CopyBack::OnSuccess && result == eScsiSuccess);
-    if (post == nullptr && wanted && !srb->getDataBlock().isExternal())
+    // A view holds what the device sent, as if it had been written there directly.
+    if (!direct && data.isExternal())
+        deliverToView(srb->getDataBlock(), data);
+    else if (wanted && !srb->getDataBlock().isExternal())
         data = srb->getDataBlock();
     return result;
 }

@@ -153,7 +153,8 @@ uint16_t ScsiDevice::scsiRequest(AspiIoSrb* srb, ScsiSenseData& sense, uint16_t 
 
 bool ScsiDevice::reachable(const ScsiData& data)
 {
-    return data.isExternal() || (data.getMemoryKind() & eHeapMemory) == 0 || data.getLength() == 0;
+    // A buffer whose allocation failed goes as it is, for the request's validation to refuse.
+    return data.getLength() == 0 || data.getRealModeAddress() != 0 || data.getDataPointer() == nullptr;
 }
 
 ScsiData ScsiDevice::reachableCopy(const ScsiData& data)
@@ -162,6 +163,12 @@ ScsiData ScsiDevice::reachableCopy(const ScsiData& data)
     if (copy.getDataPointer() != nullptr && data.getDataPointer() != nullptr)
         std::memcpy(copy.getDataPointer(), data.getDataPointer(), data.getLength());
     return copy;
+}
+
+void ScsiDevice::deliverToView(const ScsiData& copy, ScsiData& view)
+{
+    if (copy.getDataPointer() != nullptr && view.getDataPointer() != nullptr)
+        std::memcpy(view.getDataPointer(), copy.getDataPointer(), std::min(copy.getLength(), view.getLength()));
 }
 
 uint16_t ScsiDevice::send(std::unique_ptr<AspiIoSrb>& srb, ScsiSenseData& sense, PostRoutine post)

@@ -7,6 +7,7 @@
 
 #include "platform/dlls/busgate/busgate.h"
 #include "platform/dos/arena.h"
+#include "platform/dos/dpmi_memory.h"
 #include "platform/scsibus/aspi_manager.h"
 #include "platform/scsibus/bus.h"
 #include "scsi/device_fixture.h"
@@ -261,6 +262,41 @@ TEST_F(ScsiDeviceTest, RequestSenseDeliversTheDeviceSenseAsData)
     EXPECT_EQ(std::memcmp(vectors, dos::arena().atLinear(0, sizeof vectors), sizeof vectors), 0);
     // The unit attention was consumed.
     EXPECT_EQ(disk.scsiTestUnitReady(ScsiTestUnitReadyCdb(), sense), eScsiSuccess);
+}
+
+// Heap buffers and protected-mode views have no real-mode address: their bytes travel through
+// conventional memory, and what the device sends ends up where a direct transfer puts it.
+TEST_F(ScsiDeviceTest, BuffersWithoutARealModeAddressTravelThroughConventionalMemory)
+{
+    ScsiRandomAccessDevice disk(0, 0, 0, nullptr);
+    ScsiSenseData sense;
+    uint8_t vectors[512];
+    std::memcpy(vectors, dos::arena().atLinear(0, sizeof vectors), sizeof vectors);
+
+    ScsiData heap(16, eHeapMemory);
+    for (uint32_t i = 0; i < 16; ++i)
+        heap.setByte(i, static_cast<uint8_t>(0xC0 + i));
+    ASSERT_EQ(disk.scsiWriteBuffer(ScsiWriteBufferCdb(0, 2, 0, 0, 16, 0), sense, heap), eScsiSuccess);
+    ScsiData readBack(16, pc.allocate(16), 0);
+    ASSERT_EQ(disk.scsiReadBuffer(ScsiReadBufferCdb(0, 2, 0, 0, 16, 0), sense, readBack), eScsiSuccess);
+    EXPECT_EQ(readBack.getByte(15), 0xCF);
+
+    const uint32_t block = pc.allocate(512);
+    std::memset(pc.at(block, 512), 0x3C, 512);
+    ScsiData realMode(512, block, 0);
+    ASSERT_EQ(disk.scsiWrite(ScsiWriteCdb(10, 2, 1, 0, 0, 0, 0, 0, 0), sense, realMode), eScsiSuccess);
+    std::memset(pc.at(block, 512), 0, 512);
+    const uint16_t selector = AllocSelector(0);
+    ASSERT_NE(selector, 0);
+    SetSelectorBase(selector, dos::linearFromRealMode(block));
+    SetSelectorLimit(selector, 511);
+    ScsiData protectedMode(512, dos::makeFarPointer(selector, 0), 1);
+    EXPECT_EQ(disk.scsiRead(ScsiReadCdb(10, 2, 1, 0, 0, 0, 0, 0), sense, protectedMode), eScsiSuccess);
+    EXPECT_EQ(protectedMode.getByte(0), 0x3C);
+    EXPECT_EQ(pc.at(block, 512)[511], 0x3C);
+    FreeSelector(selector);
+
+    EXPECT_EQ(std::memcmp(vectors, dos::arena().atLinear(0, sizeof vectors), sizeof vectors), 0);
 }
 
 TEST_F(ScsiDeviceTest, ResetReportsItsStatusesAndIsPostedOrRefused)
