@@ -66,7 +66,6 @@ DWORD GetCurrentTime();
 DWORD GetFreeSpace(UINT flags);
 void Yield();
 void OutputDebugString(LPCSTR text);
-void FatalExit(int code);
 
 // Programs, help, session
 UINT WinExec(LPCSTR commandLine, UINT show);

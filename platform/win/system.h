@@ -206,8 +206,6 @@ struct RecordedCall {
     std::vector<std::string> args;
 };
 
-struct Resource;
-
 class System {
 public:
     System(int width, int height);
@@ -276,6 +274,20 @@ public:
     std::map<std::string, UINT> registeredMessages;
     std::string clipboard;
     UINT errorMode = 0;
+    std::string debugOutput;
+    DWORD version = 0x06000A03;    // Windows 3.10 on DOS 6.00, as GetVersion packs them
+    std::string windowsDirectory = "C:\\WINDOWS";
+    // Maps a DOS path of the simulated PC to a host path; the default keeps the name
+    // with forward slashes, relative to the current directory.
+    std::function<std::string(const std::string&)> hostPath;
+    // Starts a program for WinExec with its argument vector; the default only records.
+    std::function<UINT(const std::vector<std::string>&)> launcher;
+    std::map<std::string, std::string> registry;   // the registration database
+    std::map<DWORD, std::string> openKeys;
+    HWND helpWindow = 0;
+    HWND caretWindow = 0;          // the system caret: owner, place, size and shown count
+    Box caret;
+    int caretShown = 0;
 
     void record(std::string name, std::vector<std::string> args);
     uint64_t now() const;          // virtual milliseconds of the simulated PC
