@@ -154,6 +154,11 @@ void directoryChanged(const std::string& hostDir)
     nameCache().erase(hostDir);
 }
 
+void forgetAllDirectories()
+{
+    nameCache().clear();
+}
+
 const DirEntry* findEntry(const std::vector<DirEntry>& entries, const std::string& shortName)
 {
     const auto it = std::lower_bound(entries.begin(), entries.end(), shortName,

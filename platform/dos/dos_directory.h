@@ -33,6 +33,7 @@ bool lookupEntry(const Drive& drive, const std::string& hostDir, const std::stri
 // The names of a directory are cached while its modification time stays; the layer's
 // own changes drop the cache at once, so even changes within one clock tick show.
 void directoryChanged(const std::string& hostDir);
+void forgetAllDirectories();
 
 // The entry whose DOS name is `shortName` (already upper-case), or null.
 const DirEntry* findEntry(const std::vector<DirEntry>& entries, const std::string& shortName);

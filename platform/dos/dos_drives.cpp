@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "platform/dos/dos_attributes.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_find.h"
 #include "platform/dos/dos_names.h"
 
 namespace dos {
@@ -136,6 +138,8 @@ Drives& drives()
 void resetDrives()
 {
     theDrives() = std::make_unique<Drives>();
+    forgetAllDirectories();
+    findCloseAll();
 }
 
 }  // namespace dos

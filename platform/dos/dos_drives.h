@@ -85,7 +85,8 @@ private:
     uint16_t mediumChanges_ = 0;
 };
 
-// The process's drives; resetDrives() gives tests a fresh, empty registry.
+// The process's drives; resetDrives() gives tests a fresh, empty registry (and ends
+// every search and cached listing; open handles stay theirs to close).
 Drives& drives();
 void resetDrives();
 

@@ -121,4 +121,9 @@ void findClose(FindData* data)
     searches().erase(data->search);
 }
 
+void findCloseAll()
+{
+    searches().clear();
+}
+
 }  // namespace dos

@@ -23,5 +23,7 @@ unsigned findFirst(const std::string& pattern, unsigned attrib, FindData* out);
 unsigned findNext(FindData* out);
 // Ends a search before its end; finished searches end themselves.
 void findClose(FindData* data);
+// Ends every search (a fresh registry of drives starts without any).
+void findCloseAll();
 
 }  // namespace dos
