@@ -81,7 +81,7 @@ void getCurrentDosDateTime(uint16_t* date, uint16_t* time);
 
 // A file name not yet taken in `folder` (with its trailing "\", or null for the current
 // directory): year, month and day as two digits each, two letters from the time, the
-// extension. False when all 729 names of the day are taken (or the folder is unusable).
+// extension. False when none of the 729 names of the day is known to be free.
 bool makeUniqueName(std::string* out, const char* extension, const char* folder);
 // The candidate `step` places after the one of `time`.
 std::string uniqueNameCandidate(const char* extension, const char* folder, uint16_t date, uint16_t time,
