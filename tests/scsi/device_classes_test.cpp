@@ -425,6 +425,31 @@ TEST_F(DiskCommandsTest, AStoppedDiskIsNotReadyUntilStarted)
     EXPECT_EQ(disk.scsiTestUnitReady(ScsiTestUnitReadyCdb(), sense), eScsiSuccess);
 }
 
+TEST(RemovableDisk, EjectsOnlyWhenRemovalIsAllowed)
+{
+    test_support::SimPc pc("[ASPI]\nManager = Test ASPI\n\n[Adapter 0]\nName = RV-TEST\nScsiId = 7\n\n"
+                           "[Target 0:1]\nKind = disk\nVendor = TAVIK\nProduct = CARTRIDGE\nImage = disk.img\n"
+                           "Removable = yes\n");
+    ScsiRandomAccessDevice disk(0, 1, 0, nullptr);
+    ScsiSenseData sense;
+    ScsiPreventAllowRemovalCdb prevent;
+    prevent.setPreventBit(1);
+    ASSERT_EQ(disk.scsiPreventAllowMediaRemoval(prevent, sense), eScsiSuccess);
+    const ScsiStartStopUnitCdb eject(0, 0, 1, 0, 0);
+    EXPECT_EQ(disk.scsiStartStopUnit(eject, sense), eScsiFailed);
+    EXPECT_EQ(senseKey(sense), 5);
+    EXPECT_EQ(additionalSenseCode(sense), 0x53);
+    EXPECT_EQ(disk.scsiTestUnitReady(ScsiTestUnitReadyCdb(), sense), eScsiSuccess);
+
+    ASSERT_EQ(disk.scsiPreventAllowMediaRemoval(ScsiPreventAllowRemovalCdb(), sense), eScsiSuccess);
+    ASSERT_EQ(disk.scsiStartStopUnit(eject, sense), eScsiSuccess);
+    EXPECT_EQ(disk.scsiTestUnitReady(ScsiTestUnitReadyCdb(), sense), eScsiFailed);
+    EXPECT_EQ(senseKey(sense), 2);
+    EXPECT_EQ(additionalSenseCode(sense), 0x3A);
+    ASSERT_EQ(disk.scsiStartStopUnit(ScsiStartStopUnitCdb(0, 0, 1, 1, 0), sense), eScsiSuccess);
+    EXPECT_EQ(disk.scsiTestUnitReady(ScsiTestUnitReadyCdb(), sense), eScsiSuccess);
+}
+
 TEST_F(DiskCommandsTest, TheDataBufferKeepsWhatWasWritten)
 {
     for (uint32_t i = 0; i < 16; ++i)
