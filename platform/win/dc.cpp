@@ -36,7 +36,11 @@ Region visibleRegion(HWND hwnd, bool nonClient, bool clipChildren)
         Window* parent = s.window(c->parent);
         if (!parent) break;
         if (parent->handle != s.desktop) region.intersect(clientScreenBox(*parent));
+        // Child windows overlap their siblings unless WS_CLIPSIBLINGS says otherwise,
+        // as Windows had it (group boxes lie over the buttons they hold).
+        const bool clipSiblings = parent->handle == s.desktop || (c->style & WS_CLIPSIBLINGS);
         for (HWND sib : parent->children) {
+            if (!clipSiblings) break;
             if (sib == c->handle) break;
             Window* o = s.window(sib);
             if (o && (o->style & WS_VISIBLE)) region.subtract(windowScreenBox(*o));

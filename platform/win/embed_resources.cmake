@@ -1,3 +1,4 @@
+cmake_policy(SET CMP0057 NEW)
 # Script mode: writes OUT, a C++ file holding the resource script RC and every file it
 # names, registered as the module NAME.
 get_filename_component(dir ${RC} DIRECTORY)

@@ -313,6 +313,7 @@ private:
         if (accept("MENU")) {
             while (!begin() && tok_.kind != Token::End) next();
             out_.menus[name] = menuItems();
+            expect("END");
         } else if (accept("DIALOG")) {
             dialog(name);
         } else if (accept("ACCELERATORS")) {

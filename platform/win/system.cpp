@@ -117,9 +117,9 @@ HANDLE System::add(std::unique_ptr<Object> object)
     // Handles are handed out round the table so that a stale one is unlikely to name a
     // new object soon after its own was freed.
     const size_t size = objects_.size();
-    for (size_t n = 0; n < size; ++n) {
-        size_t h = nextHandle_ + n;
-        if (h >= size) h = lastColorBrush + 1 + (h - size);
+    const size_t first = lastColorBrush + 1;
+    for (size_t n = 0; size > first && n < size - first; ++n) {
+        const size_t h = first + (nextHandle_ - first + n) % (size - first);
         if (!objects_[h]) {
             objects_[h] = std::move(object);
             nextHandle_ = h + 1;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/win/dc.h"
+#include "platform/win/printer.h"
 
 namespace win {
 
@@ -190,6 +191,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     const bool underline = font && font->logfont.lfUnderline;
     const bool strike = font && font->logfont.lfStrikeOut;
     drawGlyphs(*dc, f, left + ox, top + oy, s, surfacePixelOf(*dc, dc->state.textColor), clip, underline, strike);
+    if (dc->type == Dc::Printer) notePrintedText(hdc, std::string(s));
     return TRUE;
 }
 

@@ -105,7 +105,6 @@ void paint(HWND hwnd, HDC hdc)
         }
         return;
     }
-    FillRect(hdc, &rc, brush);
     if (k == BS_GROUPBOX) {
         const int y = client.top + face.height / 2;
         const Box frame{client.left, y, client.right, client.bottom};
@@ -122,6 +121,7 @@ void paint(HWND hwnd, HDC hdc)
         }
         return;
     }
+    FillRect(hdc, &rc, brush);
     // Check boxes and radio buttons: the mark at the left (or right with BS_LEFTTEXT), then the text.
     const int mark = isRadio(k) ? 12 : 13;
     const bool leftText = (w->style & BS_LEFTTEXT) != 0;

@@ -214,6 +214,9 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const Font* f = system().get<Font>(controlFont(hwnd), Kind::Font);
         const int fh = f && f->face ? f->face->height : face.height;
         d->fieldHeight = fh + 7;
+        // The scroll bar styles are the list's; the combo box itself has none.
+        w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+        recalcClient(*w);
         d->dropHeight = w->rect.height();
         const DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) |
                                 ((w->style & CBS_SORT) ? LBS_SORT : 0) | ((w->style & CBS_HASSTRINGS) ? LBS_HASSTRINGS : 0);
@@ -238,7 +241,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_DESTROY:
-        if (d->list && !(system().window(d->list)->style & WS_CHILD)) DestroyWindow(d->list);
+        if (Window* lw = system().window(d->list); lw && !(lw->style & WS_CHILD)) DestroyWindow(d->list);
         return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_ERASEBKGND: return 1;

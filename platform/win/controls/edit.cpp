@@ -46,16 +46,17 @@ struct Ctx {
     Box client;
 };
 
-const fonts::BitmapFace& faceFor(HWND hwnd)
+const fonts::BitmapFace& faceFor(const EditData& d)
 {
-    const Font* f = system().get<Font>(controlFont(hwnd), Kind::Font);
+    const Font* f = system().get<Font>(d.font, Kind::Font);
     return f && f->face ? *f->face : systemFace();
 }
 
 Ctx ctx(HWND hwnd)
 {
     Window* w = system().window(hwnd);
-    Ctx c{hwnd, w, controlData<EditData>(hwnd), &faceFor(hwnd), (w->style & ES_MULTILINE) != 0, {}};
+    EditData* d = controlData<EditData>(hwnd);
+    Ctx c{hwnd, w, d, &faceFor(*d), (w->style & ES_MULTILINE) != 0, {}};
     c.client = Box{0, 0, w->client.width(), w->client.height()};
     return c;
 }
