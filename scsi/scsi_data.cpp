@@ -35,6 +35,14 @@ ScsiData& ScsiData::operator=(const ScsiData& other)
 {
     if (this == &other)
         return *this;
+    // An owned heap buffer of the same length takes the bytes in place: releasing it and
+    // allocating it again would end in the same state.
+    if (external_ == 0 && other.external_ == 0 && (kind_ & 1) != 0 && (other.kind_ & 1) != 0 &&
+        length_ == other.length_ && data_ != nullptr && other.data_ != nullptr) {
+        kind_ = other.kind_;
+        std::memcpy(data_, other.data_, length_);
+        return *this;
+    }
     release();
     external_ = other.external_;
     kind_ = other.kind_;

@@ -132,21 +132,14 @@ struct Arena::Impl {
     }
 };
 
-Arena::Arena() : impl_(new Impl) {}
+Arena::Arena() : impl_(new Impl), memory_(impl_->memory.get()) {}
 
 Arena::~Arena() { delete impl_; }
-
-uint8_t* Arena::atLinear(uint32_t linear, uint32_t length)
-{
-    if (linear > kArenaSize || length > kArenaSize - linear)
-        return nullptr;
-    return impl_->memory.get() + linear;
-}
 
 uint32_t Arena::linearOf(const void* p) const
 {
     const auto* byte = static_cast<const uint8_t*>(p);
-    const uint8_t* base = impl_->memory.get();
+    const uint8_t* base = memory_;
     if (byte < base || byte >= base + kArenaSize)
         return kArenaSize;
     return static_cast<uint32_t>(byte - base);

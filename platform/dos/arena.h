@@ -25,7 +25,10 @@ public:
     Arena& operator=(const Arena&) = delete;
 
     // Host pointer to `length` bytes at a linear address, or null when they leave the arena.
-    uint8_t* atLinear(uint32_t linear, uint32_t length);
+    uint8_t* atLinear(uint32_t linear, uint32_t length)
+    {
+        return linear <= kArenaSize && length <= kArenaSize - linear ? memory_ + linear : nullptr;
+    }
     uint8_t* atRealMode(uint32_t realMode, uint32_t length) { return atLinear(linearFromRealMode(realMode), length); }
     // Linear address of a host pointer into the arena; kArenaSize when it is not in it.
     uint32_t linearOf(const void* p) const;
@@ -42,6 +45,7 @@ public:
 private:
     struct Impl;
     Impl* impl_;
+    uint8_t* memory_;   // the 1 MiB, owned by impl_
 };
 
 namespace detail {
