@@ -52,8 +52,6 @@ uint32_t sectorOfPacked(uint32_t packed)
                                static_cast<uint8_t>(packed));
 }
 
-uint8_t bcd(unsigned v) { return static_cast<uint8_t>(v / 10 << 4 | v % 10); }
-
 }  // namespace
 
 // The fields of one request, read at their offsets inside the length its first byte gives.
@@ -273,8 +271,8 @@ uint8_t CdromDeviceDriver::ioctlInput(uint8_t* c, uint32_t length)
             return cd_error::kSectorNotFound;
         uint32_t inTrack = head - t->start;
         c[1] = static_cast<uint8_t>(t->control | 0x01);
-        c[2] = bcd(t->number);
-        c[3] = bcd(1);
+        c[2] = scsibus::cdBcd(t->number);
+        c[3] = scsibus::cdBcd(1);
         c[4] = static_cast<uint8_t>(inTrack / 4500);
         c[5] = static_cast<uint8_t>(inTrack / 75 % 60);
         c[6] = static_cast<uint8_t>(inTrack % 75);
@@ -289,11 +287,7 @@ uint8_t CdromDeviceDriver::ioctlInput(uint8_t* c, uint32_t length)
         if (upc.empty())
             return cd_error::kSectorNotFound;
         c[1] = 0x02;
-        for (unsigned i = 0; i < 7; ++i) {
-            unsigned high = static_cast<unsigned>(upc[2 * i] - '0');
-            unsigned low = 2 * i + 1 < upc.size() ? static_cast<unsigned>(upc[2 * i + 1] - '0') : 0;
-            c[2 + i] = static_cast<uint8_t>(high << 4 | low);
-        }
+        scsibus::cdUpcBytes(upc, c + 2);
         c[9] = c[10] = 0;
         return 0;
     }
@@ -448,10 +442,7 @@ void CdromDeviceDriver::fillExtendedStatus(uint8_t* s)
     if (u.disc() != nullptr && !u.disc()->upc().empty()) {
         const std::string& upc = u.disc()->upc();
         s[66] = 0x02;
-        for (unsigned i = 0; i < 7; ++i) {
-            unsigned low = 2 * i + 1 < upc.size() ? static_cast<unsigned>(upc[2 * i + 1] - '0') : 0;
-            s[67 + i] = static_cast<uint8_t>(static_cast<unsigned>(upc[2 * i] - '0') << 4 | low);
-        }
+        scsibus::cdUpcBytes(upc, s + 67);
     }
     dos::putLeWord(s + 97, kCdDriveCapabilities);
     s[105] = identity_.adapter;

@@ -110,14 +110,25 @@ bool CdromExtensions::answer(dos::Registers& r)
     }
 }
 
-bool CdromExtensions::copyName(dos::Registers& r, int which)
+scsibus::CdImage* CdromExtensions::discIn(dos::Registers& r, Drive*& d)
 {
-    Drive* d = drive(r.cx);
-    if (d == nullptr)
-        return r.fail(cdx_error::kInvalidDrive), true;
+    d = drive(r.cx);
+    if (d == nullptr) {
+        r.fail(cdx_error::kInvalidDrive);
+        return nullptr;
+    }
     scsibus::CdImage* disc = d->driver->unit().disc();
     if (disc == nullptr)
-        return r.fail(cdx_error::kNotReady), true;
+        r.fail(cdx_error::kNotReady);
+    return disc;
+}
+
+bool CdromExtensions::copyName(dos::Registers& r, int which)
+{
+    Drive* d = nullptr;
+    scsibus::CdImage* disc = discIn(r, d);
+    if (disc == nullptr)
+        return true;
     uint8_t* out = at(r.es, r.bx, kNameBuffer);
     if (out == nullptr)
         return r.fail(cdx_error::kInvalidFunction), true;
@@ -130,12 +141,10 @@ bool CdromExtensions::copyName(dos::Registers& r, int which)
 
 bool CdromExtensions::volumeDescriptor(dos::Registers& r)
 {
-    Drive* d = drive(r.cx);
-    if (d == nullptr)
-        return r.fail(cdx_error::kInvalidDrive), true;
-    scsibus::CdImage* disc = d->driver->unit().disc();
+    Drive* d = nullptr;
+    scsibus::CdImage* disc = discIn(r, d);
     if (disc == nullptr)
-        return r.fail(cdx_error::kNotReady), true;
+        return true;
     const auto& tracks = disc->tracks();
     auto data = std::find_if(tracks.begin(), tracks.end(), [](const scsibus::CdTrack& t) { return !t.isAudio(); });
     uint8_t* out = at(r.es, r.bx, scsibus::kCdCookedSectorSize);
@@ -152,12 +161,10 @@ bool CdromExtensions::volumeDescriptor(dos::Registers& r)
 
 bool CdromExtensions::absoluteRead(dos::Registers& r)
 {
-    Drive* d = drive(r.cx);
-    if (d == nullptr)
-        return r.fail(cdx_error::kInvalidDrive), true;
-    scsibus::CdImage* disc = d->driver->unit().disc();
+    Drive* d = nullptr;
+    scsibus::CdImage* disc = discIn(r, d);
     if (disc == nullptr)
-        return r.fail(cdx_error::kNotReady), true;
+        return true;
     uint32_t start = static_cast<uint32_t>(r.si) << 16 | r.di;
     uint8_t* out = at(r.es, r.bx, static_cast<uint32_t>(r.dx) * scsibus::kCdCookedSectorSize);
     if (out == nullptr)

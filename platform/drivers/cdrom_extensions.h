@@ -59,6 +59,8 @@ private:
     };
 
     Drive* drive(uint16_t number);
+    // The disc in drive CX; null, with the error in the registers, for no such drive or no disc.
+    scsibus::CdImage* discIn(dos::Registers& r, Drive*& d);
     bool copyName(dos::Registers& r, int which);
     bool volumeDescriptor(dos::Registers& r);
     bool absoluteRead(dos::Registers& r);

@@ -93,8 +93,6 @@ std::string fromPadded(const uint8_t* p, size_t n)
     return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
-uint8_t bcd(unsigned v) { return static_cast<uint8_t>(v / 10 << 4 | v % 10); }
-
 }  // namespace
 
 void cdMsfOf(uint32_t sector, uint8_t& minutes, uint8_t& seconds, uint8_t& frames)
@@ -108,6 +106,27 @@ void cdMsfOf(uint32_t sector, uint8_t& minutes, uint8_t& seconds, uint8_t& frame
 uint32_t cdSectorOf(uint8_t minutes, uint8_t seconds, uint8_t frames)
 {
     return (minutes * 60u + seconds) * kCdFramesPerSecond + frames - kCdLeadInFrames;
+}
+
+uint8_t cdBcd(unsigned value) { return static_cast<uint8_t>(value / 10 % 10 << 4 | value % 10); }
+
+void cdRawHeader(uint32_t sector, uint8_t* out)
+{
+    std::memset(out, 0, 16);
+    std::memset(out + 1, 0xFF, 10);
+    uint8_t m = 0, s = 0, f = 0;
+    cdMsfOf(sector, m, s, f);
+    out[12] = cdBcd(m);
+    out[13] = cdBcd(s);
+    out[14] = cdBcd(f);
+    out[15] = 1;
+}
+
+void cdUpcBytes(const std::string& upc, uint8_t* out)
+{
+    auto digit = [&](size_t i) { return i < upc.size() ? static_cast<unsigned>(upc[i] - '0') & 0x0F : 0u; };
+    for (size_t i = 0; i < 7; ++i)
+        out[i] = static_cast<uint8_t>(digit(2 * i) << 4 | digit(2 * i + 1));
 }
 
 std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& error)
@@ -362,13 +381,7 @@ bool CdImage::readRaw(uint32_t sector, uint8_t* out)
     uint32_t relative = sector - t->start;
     if (t->mode == CdTrackMode::Mode1Cooked) {
         std::memset(out, 0, kCdRawSectorSize);
-        std::memset(out + 1, 0xFF, 10);
-        uint8_t m = 0, s = 0, f = 0;
-        cdMsfOf(sector, m, s, f);
-        out[12] = bcd(m);
-        out[13] = bcd(s);
-        out[14] = bcd(f);
-        out[15] = 1;
+        cdRawHeader(sector, out);
         return readCooked(sector, out + 16);
     }
     if (relative >= t->fileSectors) {

@@ -91,5 +91,10 @@ private:
 // Red Book minutes, seconds, frames of an HSG sector (with the two-second lead-in), and back.
 void cdMsfOf(uint32_t sector, uint8_t& minutes, uint8_t& seconds, uint8_t& frames);
 uint32_t cdSectorOf(uint8_t minutes, uint8_t seconds, uint8_t frames);
+uint8_t cdBcd(unsigned value);
+// The 16 bytes that open a raw mode-1 sector: sync, BCD address of `sector`, mode 1.
+void cdRawHeader(uint32_t sector, uint8_t* out);
+// A 13-digit UPC as 7 BCD bytes, the last low nibble 0.
+void cdUpcBytes(const std::string& upc, uint8_t* out);
 
 }  // namespace scsibus

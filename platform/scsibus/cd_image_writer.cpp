@@ -15,8 +15,6 @@ constexpr uint32_t kSamplesPerSector = kCdRawSectorSize / 4;   // 16-bit stereo
 constexpr uint32_t kSampleRate = kSamplesPerSector * kCdFramesPerSecond;
 constexpr uint32_t kVolumeDescriptorSectors = 18;              // system area, descriptor, terminator
 
-uint8_t bcd(unsigned v) { return static_cast<uint8_t>(v / 10 << 4 | v % 10); }
-
 void padded(uint8_t* out, const std::string& text, size_t width)
 {
     std::memset(out, ' ', width);
@@ -65,13 +63,7 @@ void dataSector(uint32_t sector, uint32_t volumeSectors, const CdVolumeNames& na
 void rawDataSector(uint32_t sector, uint32_t volumeSectors, const CdVolumeNames& names, uint8_t* out)
 {
     std::memset(out, 0, kCdRawSectorSize);
-    std::memset(out + 1, 0xFF, 10);
-    uint8_t m = 0, s = 0, f = 0;
-    cdMsfOf(sector, m, s, f);
-    out[12] = bcd(m);
-    out[13] = bcd(s);
-    out[14] = bcd(f);
-    out[15] = 1;
+    cdRawHeader(sector, out);
     dataSector(sector, volumeSectors, names, out + 16);
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/dos/arena.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/dpmi_memory.h"
 #include "platform/dos/le_bytes.h"
 
 namespace {
@@ -144,6 +146,35 @@ TEST(CdromExtensions, DeviceRequestForAnotherDriveIsRefused)
     EXPECT_EQ(r.ax, drivers::cdx_error::kInvalidDrive);
     EXPECT_EQ(dos::leWord(request.bytes() + 3), 0);   // untouched
     EXPECT_EQ(drive.driver().requestCount(133), 0u);
+}
+
+TEST(CdromExtensions, PlayerReachesTheDriverThroughASimulatedRealModeInterrupt)
+{
+    CdromTestDrive drive;
+    Buffer request(22);   // the player's PLAY AUDIO, copied below 1 MB
+    uint8_t* play = request.bytes();
+    play[0] = 22;
+    play[2] = 132;
+    dos::putLeDword(play + 14, 40);
+    dos::putLeDword(play + 18, 300);
+
+    uint32_t block = GlobalDosAlloc(dos::realmode::kStructureSize);
+    uint16_t selector = static_cast<uint16_t>(block);
+    uint8_t* s = dos::hostPointer(selector, 0, dos::realmode::kStructureSize);
+    dos::putLeWord(s + dos::realmode::kEax, 0x1510);
+    dos::putLeWord(s + dos::realmode::kEcx, kDriveD);
+    dos::putLeWord(s + dos::realmode::kEs, request.segment);
+
+    dos::Registers call;
+    call.ax = 0x0300;
+    call.bx = 0x2F;
+    call.es = selector;
+    ASSERT_TRUE(dos::interrupts().issue(0x31, call));
+    EXPECT_FALSE(call.carry());
+    EXPECT_EQ(dos::leWord(play + 3), drivers::kCdStatusDone | drivers::kCdStatusBusy);
+    dos::clock().advance(2000);
+    EXPECT_EQ(drive.headLocation(), 40u + 150);
+    GlobalDosFree(selector);
 }
 
 }  // namespace
