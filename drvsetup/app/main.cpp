@@ -1,27 +1,14 @@
 // Gantry: the DOS driver configuration program. On a terminal it shows its screens
 // through ncurses; the settings file may be named on the command line, else it is
 // TVKSCSI.INI beside the program. "--rows N" starts the simulated PC in N-line mode.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "drvsetup/gantry.h"
 #include "platform/textui/host_terminal.h"
-
-namespace {
-
-// The program's own path: where GANTRY.SLB and GANTRY.HLP are found.
-std::string ProgramPath(const char* argv0) {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) return std::string(buf, static_cast<size_t>(n));
-    return argv0;
-}
-
-}  // namespace
+#include "platform/textui/program_path.h"
 
 int main(int argc, char** argv) {
     std::string settings;
@@ -41,5 +28,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     textui::TerminalHost host(rows);
-    return RunGantry(ProgramPath(argv[0]), settings, host);
+    return RunGantry(textui::programPath(argv[0]), settings, host);
 }

@@ -1,37 +1,13 @@
 #pragma once
-// A fresh directory per test under the build tree, removed afterwards.
-#include <gtest/gtest.h>
+// The shared temporary directory with the settings file Gantry's tests work on.
+#include "support/temp_dir.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-
-class TempDirTest : public ::testing::Test {
+class TempDirTest : public test_support::TempDirTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(TAVIK_BINARY_DIR) / "drvsetup_tests" / (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        test_support::TempDirTest::SetUp();
         ini = (dir / "TVKSCSI.INI").string();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
-    void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-    std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // Names of the files in the test directory.
-    std::string listing() {
-        std::string names;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) names += e.path().filename().string() + " ";
-        return names;
-    }
-
-    std::filesystem::path dir;
     std::string ini;
 };
