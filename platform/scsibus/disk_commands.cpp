@@ -9,7 +9,9 @@
 
 namespace scsibus {
 
-namespace opcode {
+namespace {
+
+namespace disk_opcode {
 constexpr uint8_t kSeek6 = 0x0B;
 constexpr uint8_t kModeSelect6 = 0x15;
 constexpr uint8_t kReserve = 0x16;
@@ -30,9 +32,7 @@ constexpr uint8_t kModeSelect10 = 0x55;
 constexpr uint8_t kModeSense10 = 0x5A;
 constexpr uint8_t kRead12 = 0xA8;
 constexpr uint8_t kWrite12 = 0xAA;
-}  // namespace opcode
-
-namespace {
+}  // namespace disk_opcode
 
 constexpr uint8_t kMiscompareKey = 0xE;
 constexpr Sense kParameterListLengthError{sense_key::kIllegalRequest, 0x1A, 0x00};
@@ -108,26 +108,26 @@ void DiskTarget::addScsi2Commands()
 {
     for (size_t i = 0; i < kModePages.size(); ++i)
         state_.current[i] = state_.saved[i] = kModePages[i].defaults;
-    handle(opcode::kRead12, &DiskTarget::read12);
-    handle(opcode::kWrite12, &DiskTarget::write12);
-    handle(opcode::kSeek6, &DiskTarget::seek6);
-    handle(opcode::kSeek10, &DiskTarget::seek10);
-    handle(opcode::kVerify10, &DiskTarget::verify10);
-    handle(opcode::kWriteAndVerify10, &DiskTarget::writeAndVerify10);
-    handle(opcode::kModeSense6, &DiskTarget::modeSense6);
-    handle(opcode::kModeSense10, &DiskTarget::modeSense10);
-    handle(opcode::kModeSelect6, &DiskTarget::modeSelect6);
-    handle(opcode::kModeSelect10, &DiskTarget::modeSelect10);
-    handle(opcode::kStartStopUnit, &DiskTarget::startStopUnit);
-    handle(opcode::kPreventAllowRemoval, &DiskTarget::preventAllowRemoval);
-    handle(opcode::kSendDiagnostic, &DiskTarget::sendDiagnostic);
-    handle(opcode::kReceiveDiagnostic, &DiskTarget::receiveDiagnostic);
-    handle(opcode::kReadBuffer, &DiskTarget::readBuffer);
-    handle(opcode::kWriteBuffer, &DiskTarget::writeBuffer);
-    handle(opcode::kReserve, &DiskTarget::reserveOrRelease);
-    handle(opcode::kRelease, &DiskTarget::reserveOrRelease);
-    handle(opcode::kLogSense, &DiskTarget::logSense);
-    handle(opcode::kLogSelect, &DiskTarget::logSelect);
+    handle(disk_opcode::kRead12, &DiskTarget::read12);
+    handle(disk_opcode::kWrite12, &DiskTarget::write12);
+    handle(disk_opcode::kSeek6, &DiskTarget::seek6);
+    handle(disk_opcode::kSeek10, &DiskTarget::seek10);
+    handle(disk_opcode::kVerify10, &DiskTarget::verify10);
+    handle(disk_opcode::kWriteAndVerify10, &DiskTarget::writeAndVerify10);
+    handle(disk_opcode::kModeSense6, &DiskTarget::modeSense6);
+    handle(disk_opcode::kModeSense10, &DiskTarget::modeSense10);
+    handle(disk_opcode::kModeSelect6, &DiskTarget::modeSelect6);
+    handle(disk_opcode::kModeSelect10, &DiskTarget::modeSelect10);
+    handle(disk_opcode::kStartStopUnit, &DiskTarget::startStopUnit);
+    handle(disk_opcode::kPreventAllowRemoval, &DiskTarget::preventAllowRemoval);
+    handle(disk_opcode::kSendDiagnostic, &DiskTarget::sendDiagnostic);
+    handle(disk_opcode::kReceiveDiagnostic, &DiskTarget::receiveDiagnostic);
+    handle(disk_opcode::kReadBuffer, &DiskTarget::readBuffer);
+    handle(disk_opcode::kWriteBuffer, &DiskTarget::writeBuffer);
+    handle(disk_opcode::kReserve, &DiskTarget::reserveOrRelease);
+    handle(disk_opcode::kRelease, &DiskTarget::reserveOrRelease);
+    handle(disk_opcode::kLogSense, &DiskTarget::logSense);
+    handle(disk_opcode::kLogSelect, &DiskTarget::logSelect);
 }
 
 bool DiskTarget::spinning(Sense& why) const
