@@ -10,6 +10,7 @@
 
 #include "platform/scsibus/aspi_manager.h"
 #include "platform/scsibus/bus.h"
+#include "platform/scsibus/cd_image_writer.h"
 #include "platform/scsibus/target.h"
 #include "scsi/device_fixture.h"
 #include "support/sim_pc.h"
@@ -469,6 +470,33 @@ TEST_F(DiskCommandsTest, TheDataBufferKeepsWhatWasWritten)
     EXPECT_EQ(additionalSenseCode(sense), 0x24);
     EXPECT_EQ(disk.scsiReadBuffer(ScsiReadBufferCdb(0, 2, 1, 0, 16, 0), sense, sixteen), eScsiFailed);
     EXPECT_EQ(additionalSenseCode(sense), 0x24);
+}
+
+// The CD-ROM classes reach the simulated CD-ROM drive; like the random-access reads, their
+// reads fill a view and never an owned buffer.
+TEST(CdromDevices, ReadIntoViewsAndPlay)
+{
+    test_support::SimPc pc("[ASPI]\nManager = Test ASPI\n\n[Adapter 0]\nName = RV-TEST\nScsiId = 7\n\n"
+                           "[Target 0:5]\nKind = cdrom\nVendor = TAVIK\nProduct = TEST CDROM\nImage = disc.cue\n",
+                           {});
+    scsibus::ToneDiscSpec disc;
+    disc.tones = {{2, 440}, {3, 880}};
+    std::string error;
+    ASSERT_TRUE(scsibus::writeToneDisc(pc.file("disc.cue"), disc, error)) << error;
+    pc.restartBus();
+
+    ScsiAudioCdromDevice cd(0, 5, 0, nullptr);
+    ASSERT_TRUE(cd.isValid());
+    ScsiSenseData sense;
+    ScsiData owned(12, eConventionalMemory);
+    EXPECT_EQ(cd.scsiReadTableOfContents(ScsiReadTocCdb(0, 0, 1, 12, 0), sense, owned), eScsiSuccess);
+    EXPECT_EQ(owned.getByte(2), 0);
+    ScsiData view(12, pc.allocate(12), 0);
+    EXPECT_EQ(cd.scsiReadTableOfContents(ScsiReadTocCdb(0, 0, 1, 12, 0), sense, view), eScsiSuccess);
+    EXPECT_EQ(view.getByte(2), 1);  // first track
+    EXPECT_EQ(view.getByte(3), 2);  // last track
+    EXPECT_EQ(cd.scsiPlayAudioMsf(ScsiPlayAudioMsfCdb(0, 0, 2, 0, 0, 4, 0, 0), sense), eScsiSuccess);
+    EXPECT_EQ(cd.scsiPauseResume(ScsiPauseResumeCdb(0, 0, 0), sense), eScsiSuccess);
 }
 
 // Devices other than disks know INQUIRY and TEST UNIT READY, and refuse the rest.
