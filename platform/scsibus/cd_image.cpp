@@ -73,9 +73,14 @@ bool parseMsf(const std::string& text, uint32_t& frames)
     return true;
 }
 
+bool allDigits(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool parseNumber(const std::string& text, unsigned low, unsigned high, unsigned& value)
 {
-    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), ::isdigit))
+    if (text.empty() || text.size() > 3 || !allDigits(text))
         return false;
     value = static_cast<unsigned>(std::stoul(text));
     return value >= low && value <= high;
@@ -83,7 +88,7 @@ bool parseNumber(const std::string& text, unsigned low, unsigned high, unsigned&
 
 bool isUpc(const std::string& digits)
 {
-    return digits.size() == 13 && std::all_of(digits.begin(), digits.end(), ::isdigit);
+    return digits.size() == 13 && allDigits(digits);
 }
 
 std::string fromPadded(const uint8_t* p, size_t n)
@@ -262,6 +267,10 @@ std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& 
     if (image->binSize_ < last.track.fileOffset)
         return fail(last.line, "the BIN file ends before this track");
     uint32_t lastFrames = static_cast<uint32_t>((image->binSize_ - last.track.fileOffset) / last.track.sectorSize);
+    // The last position Red Book addresses can name is 99:59:74.
+    constexpr uint64_t kLongestDisc = 100ull * 60 * kCdFramesPerSecond - kCdLeadInFrames;
+    if (static_cast<uint64_t>(last.track.start) + lastFrames > kLongestDisc)
+        return fail(last.line, "the disc would be longer than 99:59:74");
     image->leadOut_ = last.track.start + lastFrames;
     for (size_t i = 0; i < sheet.size(); ++i) {
         CdTrack t = sheet[i].track;
@@ -299,8 +308,10 @@ std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& 
                 }
                 image->upc_ = value;
             } else if (target != nullptr) {
-                if (value.size() > 37) {
-                    error = side.string() + ":" + std::to_string(n) + ": names are at most 37 characters";
+                size_t longest = key == "VOLUMEID" ? 32 : 37;
+                if (value.size() > longest) {
+                    error = side.string() + ":" + std::to_string(n) + ": " + key + " is at most " +
+                            std::to_string(longest) + " characters";
                     return nullptr;
                 }
                 *target = value;

@@ -17,9 +17,14 @@ namespace {
 constexpr uint32_t kMaxTrackSeconds = 600;
 constexpr uint32_t kMaxDataSectors = 100000;
 
+bool allDigits(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool parseCount(const std::string& text, uint32_t high, uint32_t& value)
 {
-    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), ::isdigit))
+    if (text.empty() || text.size() > 6 || !allDigits(text))
         return false;
     value = static_cast<uint32_t>(std::stoul(text));
     return value >= 1 && value <= high;
@@ -76,7 +81,7 @@ bool setImage(const pc::Profile& profile, const pc::TargetProfile& target, const
         if (eq == std::string::npos)
             return false;
         std::string key = line.substr(0, eq);
-        key.erase(std::remove_if(key.begin(), key.end(), ::isspace), key.end());
+        key.erase(std::remove_if(key.begin(), key.end(), [](char c) { return c == ' ' || c == '\t'; }), key.end());
         return pc::equalsIgnoringCase(key, "Image");
     };
     auto found = std::find_if(lines.begin() + static_cast<long>(header) + 1, lines.begin() + static_cast<long>(end), isImage);
@@ -130,7 +135,7 @@ int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err)
         err << "usage: tavikpc make-cd PATH.cue [--data SECTORS] [--upc 13DIGITS] [SECONDS ...]\n";
         return 2;
     }
-    if (!spec.upc.empty() && (spec.upc.size() != 13 || !std::all_of(spec.upc.begin(), spec.upc.end(), ::isdigit))) {
+    if (!spec.upc.empty() && (spec.upc.size() != 13 || !allDigits(spec.upc))) {
         err << "tavikpc: a UPC has 13 digits, not \"" << spec.upc << "\"\n";
         return 2;
     }

@@ -130,6 +130,9 @@ TEST_F(CdImageTest, UnusableSheetsAreRefusedWithTheirLine)
         {"FILE \"x.bin\" BINARY\nFILE \"x.bin\" BINARY\n", ":2: only one FILE"},
         {"FILE \"x.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:05\n", ":2: the BIN file ends before"},
         {"", "no tracks"},
+        {"FILE \"x.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nPREGAP 99:59:00\n"
+         "INDEX 01 00:00:01\n",
+         ":4: the disc would be longer than 99:59:74"},
     };
     for (const Case& c : cases) {
         write("x.cue", c.sheet);
