@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "backup/engine/directory_node.h"
 #include "backup/engine/file_record.h"
 #include "platform/rwtools/rwcstring.h"
 
@@ -170,6 +171,14 @@ bool SelectionCriteria::matches(const char* pattern, const char* name)
         if (p[i] != '?' && p[i] != n[i])
             return false;
     return true;
+}
+
+int SelectionCriteria::test(const FileNode& node) const
+{
+    FileRecordData data;
+    node.read(&data);
+    const DirectoryNode* parent = node.getParent();
+    return test(node.getTagState(), data, parent == nullptr ? 0 : parent->getTagState());
 }
 
 int SelectionCriteria::test(uint16_t tagState, const FileRecordData& file, uint16_t parentTagState) const

@@ -6,6 +6,7 @@
 
 #include "platform/rwtools/rwslist.h"
 
+class FileNode;
 class FileRecordData;
 
 class SelectionCriteria {
@@ -54,6 +55,8 @@ public:
     // its record and its parent directory's tag state. 0 not selected, 1 selected,
     // 3 excluded by the criteria.
     int test(uint16_t tagState, const FileRecordData& file, uint16_t parentTagState) const;
+    // The same for a node of the selection tree, with its parent directory's tag state.
+    int test(const FileNode& node) const;
 
     // The wildcard match of a pattern against an upper-case file name.
     static bool matches(const char* pattern, const char* name);

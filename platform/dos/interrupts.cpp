@@ -1,5 +1,6 @@
 #include "platform/dos/interrupts.h"
 
+#include "platform/dos/dos_services.h"
 #include "platform/dos/dpmi_host.h"
 #include "platform/dos/le_bytes.h"
 
@@ -14,6 +15,7 @@ namespace {
 std::unique_ptr<InterruptVectors> freshVectors()
 {
     auto vectors = std::make_unique<InterruptVectors>();
+    installDosServices(*vectors);
     installDpmiHost(*vectors);
     return vectors;
 }
