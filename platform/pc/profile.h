@@ -51,6 +51,11 @@ struct TargetProfile {
     uint32_t blockSize = 512;
     bool readOnly = false;
     uint8_t biosDrive = 0;  // 80h, 81h, ... when the BIOS serves the disk; 0 when it does not
+    // Tape drives: whether the model writes and spaces setmarks, answers the vendor eject
+    // command DFh, and how long a cartridge takes to load.
+    bool setmarks = true;
+    bool ejectCommand = false;
+    uint32_t loadMilliseconds = 0;
     unsigned line = 0;      // of its section, for messages
 };
 

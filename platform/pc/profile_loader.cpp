@@ -23,7 +23,7 @@ struct KindEntry {
 
 constexpr KindEntry kKinds[] = {
     {"disk", DeviceKind::Disk, 0x00, false, true, true},
-    {"tape", DeviceKind::Tape, 0x01, true, false, false},
+    {"tape", DeviceKind::Tape, 0x01, true, false, true},
     {"worm", DeviceKind::Worm, 0x04, true, false, false},
     {"cdrom", DeviceKind::Cdrom, 0x05, true, false, true},
     {"optical", DeviceKind::Optical, 0x07, true, false, false},
@@ -314,6 +314,7 @@ private:
                                     s.name + "]");
         const KindEntry* kind = nullptr;
         bool typeGiven = false, vendorGiven = false, productGiven = false;
+        unsigned tapeKeyLine = 0;
         t.revision = "1.00";
         for (const IniEntry& e : s.entries) {
             if (equalsIgnoringCase(e.key, "Kind")) {
@@ -352,6 +353,20 @@ private:
             } else if (equalsIgnoringCase(e.key, "ReadOnly")) {
                 if (!flag(e, t.readOnly))
                     return false;
+            } else if (equalsIgnoringCase(e.key, "Setmarks")) {
+                if (!flag(e, t.setmarks))
+                    return false;
+                tapeKeyLine = e.line;
+            } else if (equalsIgnoringCase(e.key, "EjectCommand")) {
+                if (!flag(e, t.ejectCommand))
+                    return false;
+                tapeKeyLine = e.line;
+            } else if (equalsIgnoringCase(e.key, "LoadTime")) {
+                const auto ms = parseNumber(e.value, 600000);
+                if (!ms)
+                    return fail(e.line, "LoadTime is milliseconds from 0 to 600000, not \"" + e.value + "\"");
+                t.loadMilliseconds = *ms;
+                tapeKeyLine = e.line;
             } else if (equalsIgnoringCase(e.key, "BiosDrive")) {
                 const auto drive = parseNumber(e.value, 0xFF);
                 if (!drive || *drive < 0x80)
@@ -379,6 +394,8 @@ private:
             return fail(s.line, "[" + s.name + "]: a target of kind " + std::string(kind->name) + " has no Image");
         if (!vendorGiven || !productGiven)
             return fail(s.line, "[" + s.name + "] needs a Vendor and a Product");
+        if (tapeKeyLine != 0 && kind->kind != DeviceKind::Tape)
+            return fail(tapeKeyLine, "Setmarks, EjectCommand and LoadTime belong to tape drives");
         t.kind = kind->kind;
         for (const TargetProfile& other : profile_.targets)
             if (other.adapter == t.adapter && other.id == t.id && other.lun == t.lun)

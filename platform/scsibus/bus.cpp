@@ -8,6 +8,7 @@
 #include "platform/scsibus/cdrom_target.h"
 #include "platform/scsibus/disk_target.h"
 #include "platform/scsibus/srb_fields.h"
+#include "platform/scsibus/tape_target.h"
 
 namespace scsibus {
 
@@ -21,6 +22,7 @@ std::unique_ptr<Target> makeTarget(const pc::TargetProfile& t)
     case pc::DeviceKind::Cdrom:
         return std::make_unique<CdromTarget>(t);
     case pc::DeviceKind::Tape:
+        return std::make_unique<TapeTarget>(t);
     case pc::DeviceKind::Worm:
     case pc::DeviceKind::Optical:
     case pc::DeviceKind::Other:

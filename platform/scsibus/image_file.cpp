@@ -86,4 +86,12 @@ bool ImageFile::write(uint64_t offset, const uint8_t* from, uint32_t count)
     return true;
 }
 
+bool ImageFile::truncate(uint64_t bytes)
+{
+    if (readOnly_ || ::ftruncate(fd_, static_cast<off_t>(bytes)) != 0 || ::fdatasync(fd_) != 0)
+        return false;
+    size_ = bytes;
+    return true;
+}
+
 }  // namespace scsibus

@@ -26,6 +26,8 @@ public:
     // Whole transfers only: false when the host could not move every byte.
     bool read(uint64_t offset, uint8_t* to, uint32_t count) const;
     bool write(uint64_t offset, const uint8_t* from, uint32_t count);
+    // Cuts the file to `bytes`, durably.
+    bool truncate(uint64_t bytes);
 
 private:
     int fd_ = -1;

@@ -1,0 +1,69 @@
+#pragma once
+// A tape cartridge as an image file (format in README.md, "Tape images"): the records and marks
+// of a SIMH-style .tap file behind one header record that holds the cartridge's density code,
+// capacity and write-protect tab. Every change is on the host's storage when it returns.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scsibus/image_file.h"
+
+namespace scsibus {
+
+enum class TapeObject : uint8_t { Record, Filemark, Setmark, BadRecord };
+
+struct TapeEntry {
+    TapeObject kind = TapeObject::Record;
+    uint32_t length = 0;      // record bytes; 0 for marks
+    uint64_t fileOffset = 0;  // of its first length word
+    uint64_t tapeOffset = 0;  // tape it starts at, in bytes from the beginning of the medium
+};
+
+struct TapeCartridge {
+    uint8_t density = 0x13;
+    uint32_t capacityKib = 65536;
+    bool writeProtected = false;
+};
+
+// A mark takes one physical block of tape, starting on a physical block boundary.
+constexpr uint32_t kTapeMarkLength = 1024;
+constexpr uint32_t kMaxTapeRecord = 0x00FFFFFF;
+
+class TapeImage {
+public:
+    // Writes a blank cartridge; never replaces an existing file.
+    static bool create(const std::string& path, const TapeCartridge& cartridge, std::string& error);
+
+    // Opens, locks and reads the whole layout; false with the reason when the file is no tape.
+    bool open(const std::string& path, bool readOnly, std::string& error);
+    void close() { file_.close(); }
+    bool isOpen() const { return file_.isOpen(); }
+
+    const TapeCartridge& cartridge() const { return cartridge_; }
+    // The tab, or a file the host does not let us write.
+    bool writeProtected() const { return cartridge_.writeProtected || file_.readOnly(); }
+
+    // Entries in tape order; index count() is the end of the recorded data.
+    size_t count() const { return entries_.size(); }
+    const TapeEntry& entry(size_t index) const { return entries_[index]; }
+    // Tape used before entry `index` (the end of data for index count()).
+    uint64_t tapeOffset(size_t index) const { return index < entries_.size() ? entries_[index].tapeOffset : end_; }
+    uint64_t capacityBytes() const { return static_cast<uint64_t>(cartridge_.capacityKib) * 1024; }
+
+    bool readRecord(size_t index, uint8_t* to, uint32_t count) const;
+    // Everything from entry `index` on is gone; then the new entry follows the rest.
+    bool truncate(size_t index);
+    bool appendRecord(const uint8_t* data, uint32_t length);
+    bool appendMark(TapeObject kind);
+
+private:
+    bool append(uint32_t word, const uint8_t* data, uint32_t length, TapeObject kind);
+
+    ImageFile file_;
+    TapeCartridge cartridge_;
+    std::vector<TapeEntry> entries_;
+    uint64_t fileEnd_ = 0;
+    uint64_t end_ = 0;
+};
+
+}  // namespace scsibus
