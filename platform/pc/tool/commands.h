@@ -16,5 +16,6 @@ int createDiskCommand(const Arguments& args, std::ostream& out, std::ostream& er
 int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int insertDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int ejectDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int dosCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tavikpc

@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
      tavikpc::makeCdCommand},
     {"insert-disc", "insert-disc A:T[:L] PATH.cue  put a disc into a CD-ROM drive", tavikpc::insertDiscCommand},
     {"eject-disc", "eject-disc A:T[:L]    take the disc out of a CD-ROM drive", tavikpc::ejectDiscCommand},
+    {"dos", "dos                   a DOS session: start DOS programs, issue interrupts", tavikpc::dosCommand},
 };
 
 int usage(std::ostream& err)
