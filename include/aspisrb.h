@@ -26,6 +26,14 @@ public:
     uint8_t getCommandCode() const { return byteAt(0); }
     uint8_t getCommandStatus() const { return byteAt(1); }
     uint8_t getFlags() const { return byteAt(3); }
+
+protected:
+    // The handle that a block writes behind its fields to name its owning object.
+    uint32_t ownerHandle();
+    void forgetOwnerHandle();
+    // The owner named by the handle at `offset` of the block at `srb`; null unless that
+    // owner holds these very bytes.
+    static AspiSrbHeader* ownerAt(const void* srb, uint32_t offset);
 };
 
 // Host adapter inquiry (command 0), 58 bytes.

@@ -65,7 +65,7 @@ AspiIoSrb& AspiIoSrb::operator=(const AspiIoSrb& other)
 
 AspiIoSrb::~AspiIoSrb()
 {
-    dos::farPointers().forget(this);
+    forgetOwnerHandle();
 }
 
 void AspiIoSrb::writeRequest(uint8_t adapter, uint8_t flags, uint8_t target, uint8_t lun)
@@ -186,19 +186,13 @@ void AspiIoSrb::setCdbData()
 
 void AspiIoSrb::setThis()
 {
-    putDword(kHeaderLength + byteAt(23) + byteAt(14), dos::farPointers().handleOf(static_cast<void*>(this)));
+    putDword(kHeaderLength + byteAt(23) + byteAt(14), ownerHandle());
 }
 
 void AspiIoSrb::aspiIoPostRoutine(void* srb)
 {
     const auto* bytes = static_cast<const uint8_t*>(srb);
-    const uint8_t* handleBytes = bytes + kHeaderLength + bytes[14] + bytes[23];
-    const uint32_t handle = static_cast<uint32_t>(handleBytes[0]) | (static_cast<uint32_t>(handleBytes[1]) << 8) |
-                            (static_cast<uint32_t>(handleBytes[2]) << 16) |
-                            (static_cast<uint32_t>(handleBytes[3]) << 24);
-    auto* object = static_cast<AspiIoSrb*>(dos::farPointers().object(handle));
-    // Only the object that owns these very bytes is called back.
-    if (object == nullptr || object->getDataPointer() != bytes || object->postRoutine_ == nullptr)
-        return;
-    object->postRoutine_(object);
+    auto* object = static_cast<AspiIoSrb*>(ownerAt(srb, kHeaderLength + bytes[14] + bytes[23]));
+    if (object != nullptr && object->postRoutine_ != nullptr)
+        object->postRoutine_(object);
 }

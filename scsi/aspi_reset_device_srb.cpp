@@ -33,7 +33,7 @@ AspiResetDeviceSrb::AspiResetDeviceSrb(uint8_t adapter, uint8_t target, uint8_t 
     putByte(9, lun);
     if (postingFlag)
         putDword(26, dos::farPointers().handleOf(&aspiResetDevicePostRoutine));
-    putDword(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
+    putDword(kOwner, ownerHandle());
 }
 
 AspiResetDeviceSrb& AspiResetDeviceSrb::operator=(const AspiResetDeviceSrb& other)
@@ -42,7 +42,7 @@ AspiResetDeviceSrb& AspiResetDeviceSrb::operator=(const AspiResetDeviceSrb& othe
         return *this;
     AspiSrbHeader::operator=(other);
     postRoutine_ = other.postRoutine_;
-    putDword(kOwner, dos::farPointers().handleOf(static_cast<void*>(this)));
+    putDword(kOwner, ownerHandle());
     return *this;
 }
 
@@ -50,7 +50,7 @@ AspiResetDeviceSrb::~AspiResetDeviceSrb()
 {
     if (posting() && getCommandStatus() == eAspiInProgress)
         assertionFailed("getCommandStatus() != eAspiInProgress", 124);
-    dos::farPointers().forget(this);
+    forgetOwnerHandle();
 }
 
 uint8_t AspiResetDeviceSrb::validate() const
@@ -78,12 +78,7 @@ uint8_t AspiResetDeviceSrb::validate() const
 
 void AspiResetDeviceSrb::aspiResetDevicePostRoutine(void* srb)
 {
-    const auto* bytes = static_cast<const uint8_t*>(srb);
-    const uint32_t handle = static_cast<uint32_t>(bytes[kOwner]) | (static_cast<uint32_t>(bytes[kOwner + 1]) << 8) |
-                            (static_cast<uint32_t>(bytes[kOwner + 2]) << 16) |
-                            (static_cast<uint32_t>(bytes[kOwner + 3]) << 24);
-    auto* object = static_cast<AspiResetDeviceSrb*>(dos::farPointers().object(handle));
-    if (object == nullptr || object->getDataPointer() != bytes || object->postRoutine_ == nullptr)
-        return;
-    object->postRoutine_(object);
+    auto* object = static_cast<AspiResetDeviceSrb*>(ownerAt(srb, kOwner));
+    if (object != nullptr && object->postRoutine_ != nullptr)
+        object->postRoutine_(object);
 }

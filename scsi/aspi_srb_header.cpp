@@ -1,5 +1,7 @@
 #include "aspisrb.h"
 
+#include "platform/dos/far_pointers.h"
+
 AspiSrbHeader::AspiSrbHeader(uint32_t length) : ScsiData(length, eConventionalMemory) {}
 
 uint8_t AspiSrbHeader::validate() const
@@ -28,4 +30,23 @@ uint8_t AspiSrbHeader::aspiPoll() const
     while ((value = *status) == eAspiInProgress) {
     }
     return value;
+}
+
+uint32_t AspiSrbHeader::ownerHandle()
+{
+    return dos::farPointers().handleOf(static_cast<void*>(this));
+}
+
+void AspiSrbHeader::forgetOwnerHandle()
+{
+    dos::farPointers().forget(static_cast<void*>(this));
+}
+
+AspiSrbHeader* AspiSrbHeader::ownerAt(const void* srb, uint32_t offset)
+{
+    const auto* bytes = static_cast<const uint8_t*>(srb) + offset;
+    const uint32_t handle = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                            (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    auto* owner = static_cast<AspiSrbHeader*>(dos::farPointers().object(handle));
+    return owner != nullptr && owner->getDataPointer() == srb ? owner : nullptr;
 }
