@@ -2,6 +2,7 @@
 // SCSI devices: one object per host adapter, target and LUN, with one virtual operation per
 // SCSI command, and the device classes that add the commands of one device type.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -249,4 +250,171 @@ public:
                                            PostRoutine post = nullptr);
     virtual uint16_t scsiPlayAudioTrackIndex(const ScsiPlayAudioTrackIndexCdb& cdb, ScsiSenseData& sense,
                                              PostRoutine post = nullptr);
+};
+
+// ---- The tape drive ----
+
+// Capability mask bits of the tape drive table: each withdraws or changes a command.
+constexpr int32_t eTapeNoImmediate = 0x0001;   // WRITE FILEMARKS and SEEK BLOCK complete before they return
+constexpr int32_t eTapeNoSetmarks = 0x0002;    // marks are filemarks
+constexpr int32_t eTapeNeedsDensity = 0x0008;  // valid only with a non-zero density code
+constexpr int32_t eTapeNoSeekBlock = 0x0080;
+constexpr int32_t eTapeNoEject = 0x0100;
+constexpr int32_t eTapeNoLock = 0x0200;
+constexpr int32_t eTapeNoRetension = 0x0400;
+constexpr int32_t eTapeUnlisted = -1;
+
+// A command the capability mask withholds: nothing was sent.
+constexpr uint16_t eTapeWithheld = 3;
+
+// Results of tapeSkip besides 0 (done): the mark skip failed (2), SEEK BLOCK failed (3), a
+// filemark ended the skip (4), the end of the recorded data (5), any other failure (6).
+constexpr uint16_t eSkipMarkFailed = 2;
+constexpr uint16_t eSkipSeekFailed = 3;
+constexpr uint16_t eSkipFilemark = 4;
+constexpr uint16_t eSkipEndOfData = 5;
+constexpr uint16_t eSkipError = 6;
+
+enum SkipType : uint16_t { eSkipBlocks = 0, eSkipMarks = 1 };
+
+// The drive type whose cartridge leaves through the vendor command DFh.
+constexpr int32_t eVendorEjectDriveType = 10;
+
+// A tape drive known from the tape drive table: its type and capability mask, and the density,
+// block count and block length of its MODE SENSE block descriptor.
+class TapeDrive : public ScsiSequentialAccessDevice {
+public:
+    TapeDrive(uint8_t adapter, uint8_t target, uint8_t lun, const char* name, const char* driveInfoFile);
+    ~TapeDrive() override;
+    TapeDrive(const TapeDrive&) = delete;
+    TapeDrive& operator=(const TapeDrive&) = delete;
+
+    void reinitialize() override;
+    bool isValid() const override;
+
+    void initDriveInfo(const char* fileName);
+    void initDriveMask(const char* fileName);
+    static FILE* openDriveInfoFile(const char* fileName);
+    // One record of the table: `pattern` takes up to 24 characters and a terminator. Gives 1 when
+    // the file ended while the drive type was read, else 0.
+    static uint16_t getDriveInfo(char* pattern, int32_t& mask, int32_t& type, FILE* stream);
+    // Whether the 24-character pattern fits the upper-cased vendor and product text.
+    static bool driveInfoMatches(const char* pattern, const char* deviceText);
+
+    const ScsiSenseData& getLastError() const { return *senseData; }
+    int32_t getDriveMask() const { return driveMask; }
+    int32_t getDriveType() const { return driveType; }
+    uint8_t getDensityCode() const { return densityCode; }
+    uint32_t getBlockSize() const { return blockSize; }
+    uint32_t getNumberOfBlocks() const { return numberOfBlocks; }
+    uint32_t getPhysicalBlockSize() const { return physicalBlockSize; }
+    uint32_t getFrameBlocks() const { return frameBlocks; }
+    uint32_t getFrameDataBlocks() const { return frameDataBlocks; }
+    uint32_t getFrameEccBlocks() const { return frameEccBlocks; }
+    uint32_t getLastBlockCount() const { return lastBlockCount; }
+
+    uint16_t isDriveReady();
+
+    uint16_t tapeTestUnitReady(uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeRewind(uint8_t immediate = 0, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeRequestBlockAddress(uint32_t& address);
+    uint16_t tapeReadBlockLimits(uint32_t& maximum, uint16_t& minimum);
+    uint16_t tapeRead(ScsiData& data, uint8_t fixed, uint8_t sili, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeRead(uint32_t realModeAddress, uint32_t length, uint8_t fixed, uint8_t sili, uint8_t control = 0,
+                      PostRoutine post = nullptr);
+    uint16_t tapeWrite(ScsiData& data, uint8_t fixed, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeWrite(uint32_t realModeAddress, uint32_t length, uint8_t fixed, uint8_t control = 0,
+                       PostRoutine post = nullptr);
+    uint16_t tapeSeekBlock(uint32_t address, uint8_t immediate = 0, PostRoutine post = nullptr);
+    uint16_t tapeReadReverse(ScsiData& data, uint8_t fixed, uint8_t sili, uint8_t control = 0,
+                             PostRoutine post = nullptr);
+    uint16_t tapeReadReverse(uint32_t realModeAddress, uint32_t length, uint8_t fixed, uint8_t sili,
+                             uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeWriteFilemarks(uint32_t count, uint8_t immediate, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeWriteSetmarks(uint32_t count, uint8_t immediate, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeSpace(int32_t count, uint8_t code, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeVerify(uint32_t count, uint8_t fixed, uint8_t immediate, uint8_t control = 0,
+                        PostRoutine post = nullptr);
+    uint16_t tapeVerify(ScsiData& data, uint8_t fixed, uint8_t immediate, uint8_t control = 0,
+                        PostRoutine post = nullptr);
+    uint16_t tapeRecoverBufferedData(ScsiData& data, uint8_t fixed, uint8_t sili, uint8_t control = 0,
+                                     PostRoutine post = nullptr);
+    uint16_t tapeErase(uint8_t longErase, uint8_t immediate, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeLoad(uint8_t immediate, uint8_t retension, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeUnload(uint8_t immediate, uint8_t retension, uint8_t endOfTape, uint8_t control = 0,
+                        PostRoutine post = nullptr);
+    uint16_t tapeRetension(uint8_t immediate, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeLock(uint8_t control = 0);
+    uint16_t tapeUnlock(uint8_t control = 0);
+    uint16_t tapeReadPosition(ScsiReadPositionData& data, uint8_t blockType = 0, uint8_t control = 0,
+                              PostRoutine post = nullptr);
+    uint16_t tapeEject(PostRoutine post = nullptr);
+
+    uint16_t tapeChangeDefinition(ScsiData& data, uint8_t definitionParameter, uint8_t save, uint8_t control = 0,
+                                  PostRoutine post = nullptr);
+    uint16_t tapeCompare(ScsiData& data, uint8_t pad, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeCopy(ScsiData& data, uint8_t pad, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeCopyVerify(ScsiData& data, uint8_t pad, uint8_t byteCheck, uint8_t control = 0,
+                            PostRoutine post = nullptr);
+    uint16_t tapeInquiry(ScsiInquiryData& data, uint8_t evpd = 0, uint8_t pageCode = 0, uint8_t control = 0,
+                         PostRoutine post = nullptr);
+    uint16_t tapeLocate(uint32_t blockAddress, uint8_t blockType, uint8_t changePartition, uint8_t partition,
+                        uint8_t immediate, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeLogSelect(ScsiData& data, uint8_t pageControl, uint8_t parameterCodeReset, uint8_t saveParameters,
+                           uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeLogSense(ScsiData& data, uint16_t parameterPointer, uint8_t pageControl, uint8_t pageCode,
+                          uint8_t parameterPointerControl, uint8_t saveParameters, uint8_t control = 0,
+                          PostRoutine post = nullptr);
+    uint16_t tapeLogResetParameters(uint8_t pageControl, uint8_t saveParameters, uint8_t control = 0,
+                                    PostRoutine post = nullptr);
+    uint16_t tapeModeSense(ScsiData& data, uint8_t pageControl, uint8_t pageCode, uint8_t disableBlockDescriptors,
+                           uint8_t cdbLength = 6, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeModeSelect(ScsiData& data, uint8_t pageFormat, uint8_t savePages, uint8_t cdbLength = 6,
+                            uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeReadBuffer(ScsiData& data, uint8_t mode, uint8_t bufferId, uint32_t offset, uint8_t control = 0,
+                            PostRoutine post = nullptr);
+    uint16_t tapeReadBuffer(uint32_t realModeAddress, uint32_t length, uint8_t mode, uint8_t bufferId,
+                            uint32_t offset, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeWriteBuffer(ScsiData& data, uint8_t mode, uint8_t bufferId, uint32_t offset, uint8_t control = 0,
+                             PostRoutine post = nullptr);
+    uint16_t tapeWriteBuffer(uint32_t realModeAddress, uint32_t length, uint8_t mode, uint8_t bufferId,
+                             uint32_t offset, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeReceiveDiagnostic(ScsiData& data, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeSendDiagnostic(ScsiData& data, uint8_t pageFormat, uint8_t selfTest, uint8_t deviceOffline,
+                                uint8_t unitOffline, uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeRelease(uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeReleaseThirdParty(uint8_t thirdPartyDeviceId, uint8_t control, PostRoutine post = nullptr);
+    uint16_t tapeReserve(uint8_t control = 0, PostRoutine post = nullptr);
+    uint16_t tapeReserveThirdParty(uint8_t thirdPartyDeviceId, uint8_t control, PostRoutine post = nullptr);
+
+    uint16_t tapeWriteMarks(uint32_t count, uint8_t control = 0);
+    uint16_t tapeSetBlockSize(uint32_t size);
+    uint16_t tapeWriteProtected(uint16_t& flag);
+    uint16_t tapeSkip(uint32_t count, uint32_t& skipped, SkipType type);
+    uint16_t tapeEndOfData();
+
+private:
+    uint16_t tapeSkipMarks(uint32_t count, uint32_t& skipped);
+    uint16_t tapeSkipBlocks(uint32_t count, uint32_t& skipped);
+    uint16_t readThroughSkip(uint32_t count, uint32_t& skipped, ScsiData& buffer);
+    uint16_t positioningSkip(uint32_t count, uint32_t& skipped);
+    // The skip result of a failed block skip command that asked for `requested` blocks, with the
+    // blocks it passed added to `skipped`; `positioning` selects the positioning skip's table.
+    uint16_t classifySkipFailure(uint32_t requested, uint32_t& skipped, bool positioning) const;
+    uint16_t readFixed(ScsiData& buffer, uint32_t blocks);
+    uint16_t testUnitReadyUntilReady();
+    void setFrameValues();
+
+    std::unique_ptr<ScsiSenseData> senseData;
+    uint32_t lastBlockCount = 0;
+    uint8_t densityCode = 0;
+    int32_t driveMask = eTapeUnlisted;
+    uint32_t blockSize = 0;
+    uint32_t numberOfBlocks = 0;
+    int32_t driveType = 0;
+    uint32_t frameEccBlocks = 0;
+    uint32_t frameDataBlocks = 1;
+    uint32_t frameBlocks = 1;
+    uint32_t physicalBlockSize = 1;
+    std::unique_ptr<char[]> driveInfoFileName;
 };
