@@ -309,8 +309,13 @@ uint8_t CdromDeviceDriver::ioctlOutput(uint8_t* c, uint32_t length)
 {
     scsibus::CdromUnit& u = *unit_;
     uint8_t code = c[0];
-    if (code > 5 || code == 2 || code == 4)
+    if (code > 5 || code == 4)
         return cd_error::kUnknownCommand;
+    if (code == 2) {
+        // Reset drive: the play ends and the head returns to the start.
+        u.seek(0);
+        return 0;
+    }
     if (!discKnown())
         return cd_error::kInvalidDiskChange;
     switch (code) {

@@ -6,7 +6,10 @@
 
 #include "platform/dos/arena.h"
 #include "platform/dos/clock.h"
+#include "platform/drivers/cdrom_system.h"
 #include "platform/scsibus/bus.h"
+#include "platform/scsibus/cd_image_writer.h"
+#include "platform/scsibus/cdrom_target.h"
 #include "support/cdrom_test_drive.h"
 #include "support/sim_pc.h"
 
@@ -319,6 +322,61 @@ TEST_F(CdromDriveTest, ExtendedStatusAndStatisticsReachTheRecords)
     EXPECT_EQ(driver().identity().id, 5);
     EXPECT_EQ(drive.ioctlChangeIdLun(4, 0), 1);
     EXPECT_EQ(driver().identity().id, 4);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kPcWithCdrom[] = R"([ASPI]
+Manager = Test ASPI
+
+[Adapter 0]
+Name = RV-TEST
+ScsiId = 7
+
+[Target 0:3]
+Kind = cdrom
+Vendor = TAVIK
+Product = SIM CDROM
+Image = disc.cue
+
+[Drivers]
+CdExtensions = F
+)";
+
+// The PC's own drivers: the driver and the SCSI target are one drive.
+TEST(CdromDriveOnThePc, DiscChangeSeenByTheDriverIsAUnitAttentionOnTheBus)
+{
+    test_support::SimPc pc(kPcWithCdrom, {});
+    dos::resetInterrupts();
+    std::string error;
+    ASSERT_TRUE(scsibus::writeToneDisc(pc.file("disc.cue"), cd_test::CdromTestDrive::standardDisc(), error)) << error;
+    pc.restartBus();
+    drivers::resetCdromSystem(pc.profile());
+
+    ScsiCdromDrive drive('f', 0, 3, 0);
+    EXPECT_EQ(drive.getScsiDeviceType(), eCdromDevice);
+    EXPECT_EQ(drive.isDriveReady(), eScsiSuccess);
+
+    EXPECT_EQ(drive.ioctlEject(), 1);
+    EXPECT_EQ(drive.isDriveReady(), eScsiFailed);   // unit attention, then no disc
+    ScsiSenseData sense;
+    drive.getLastScsiError(sense);
+    EXPECT_EQ(sense.getByte(2) & 0x0F, 2);
+    EXPECT_EQ(sense.getByte(12), 0x3A);
+
+    auto* target = dynamic_cast<scsibus::CdromTarget*>(scsibus::bus().adapter(0)->unit(3, 0));
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->unit()->insert(pc.file("disc.cue"), error)) << error;
+    EXPECT_EQ(drive.isDriveReady(), eScsiSuccess);   // the unit attention is retried
+    EXPECT_EQ(drive.ioctlLock(), 0);                 // refused for the disc change, which set-new-media ends
+    EXPECT_EQ(drivers::cdromSystem().extensions().driver('F')->requestCount(3, 27), 1u);
+    EXPECT_EQ(drive.ioctlLock(), 1);
+    EXPECT_TRUE(target->unit()->locked());
+
+    drivers::resetCdromSystem(pc::Profile{});
+    dos::resetInterrupts();
 }
 
 }  // namespace
