@@ -88,3 +88,15 @@ private:
     static constexpr uint32_t kInlineLength = 24;
     uint8_t inline_[kInlineLength];
 };
+
+// Inline, so that blocks checking the buffers they carry pay no call for it.
+inline uint8_t ScsiData::validate() const
+{
+    if (length_ == 0 && (realModeAddress_ != 0 || data_ != nullptr))
+        return 1;
+    if (length_ != 0 && (kind_ & 1) != 0 && realModeAddress_ != 0)
+        return 1;
+    if (length_ != 0 && data_ == nullptr)
+        return 2;
+    return 0;
+}

@@ -202,17 +202,6 @@ void ScsiData::setDwordM(uint32_t offset, uint32_t value)
     setByte(offset + 3, static_cast<uint8_t>(value));
 }
 
-uint8_t ScsiData::validate() const
-{
-    if (length_ == 0 && (realModeAddress_ != 0 || data_ != nullptr))
-        return 1;
-    if (length_ != 0 && (kind_ & 1) != 0 && realModeAddress_ != 0)
-        return 1;
-    if (length_ != 0 && data_ == nullptr)
-        return 2;
-    return 0;
-}
-
 void ScsiData::setBits(uint32_t offset, uint8_t mask)
 {
     if (inBounds(offset, 1))
