@@ -9,6 +9,7 @@
 #include "platform/dos/arena.h"
 #include "platform/pc/machine_profile.h"
 #include "platform/scsibus/bus.h"
+#include "platform/scsibus/tape_image.h"
 
 namespace test_support {
 
@@ -58,7 +59,11 @@ SimPc::SimPc(const std::string& profileText, const std::vector<Image>& images)
     std::filesystem::create_directories(dir_ / "drive_c");
     for (const Image& image : images) {
         std::string error;
-        if (!pc::createBlankImage(file(image.name), image.bytes, error))
+        scsibus::TapeCartridge tape;
+        tape.density = image.tapeDensity;
+        tape.capacityKib = static_cast<uint32_t>(image.bytes / 1024);
+        if (image.tapeDensity != 0 ? !scsibus::TapeImage::create(file(image.name), tape, error)
+                                   : !pc::createBlankImage(file(image.name), image.bytes, error))
             ADD_FAILURE() << error;
     }
     profilePath_ = file("pc.ini");

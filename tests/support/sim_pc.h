@@ -20,6 +20,7 @@ constexpr uint32_t kSmallPcDiskBlocks = 64;
 struct Image {
     std::string name;  // relative to the PC's directory
     uint64_t bytes;
+    uint8_t tapeDensity = 0;  // non-zero: a blank tape cartridge of this density, `bytes` its capacity
 };
 
 class SimPc {

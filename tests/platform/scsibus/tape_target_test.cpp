@@ -1,0 +1,458 @@
+// The simulated tape drive and its cartridge images.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "platform/dos/clock.h"
+#include "platform/scsibus/tape_image.h"
+#include "platform/scsibus/tape_target.h"
+#include "support/temp_dir.h"
+#include "support/virtual_clock.h"
+
+namespace {
+
+using scsibus::Direction;
+using scsibus::Request;
+using scsibus::TapeCartridge;
+using scsibus::TapeImage;
+using scsibus::TapeTarget;
+
+struct Outcome {
+    uint8_t status = 0;
+    uint8_t hostStatus = 0;
+    uint8_t key = 0;
+    uint8_t asc = 0;
+    uint8_t ascq = 0;
+    bool filemark = false;
+    bool endOfMedium = false;
+    bool incorrectLength = false;
+    int32_t information = 0;
+    std::vector<uint8_t> data;
+};
+
+class Tape : public test_support::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        test_support::setVirtualClock(1995, 6, 1, 12, 0);
+    }
+    void TearDown() override
+    {
+        drive.reset();
+        dos::clock().followHost();
+        TempDirTest::TearDown();
+    }
+
+    std::string blank(const std::string& name, uint8_t density = 0x13, uint32_t capacityKib = 1024)
+    {
+        const std::string path = (dir / name).string();
+        TapeCartridge c;
+        c.density = density;
+        c.capacityKib = capacityKib;
+        std::string error;
+        EXPECT_TRUE(TapeImage::create(path, c, error)) << error;
+        return path;
+    }
+
+    // A drive with the cartridge in, past its power-on unit attention.
+    void insert(const std::string& image, bool setmarks = true, uint32_t blockSize = 512)
+    {
+        profile.kind = pc::DeviceKind::Tape;
+        profile.peripheralType = 1;
+        profile.removable = true;
+        profile.vendor = "TAVIK";
+        profile.product = "SIM TAPE";
+        profile.image = image;
+        profile.setmarks = setmarks;
+        profile.blockSize = blockSize;
+        drive = std::make_unique<TapeTarget>(profile);
+        ASSERT_TRUE(drive->problem().empty()) << drive->problem();
+        EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).key, 0x6);
+    }
+
+    Outcome run(const std::vector<uint8_t>& cdb, uint32_t length = 0, Direction direction = Direction::In,
+                const std::vector<uint8_t>& out = {})
+    {
+        std::vector<uint8_t> buffer(length, 0);
+        if (!out.empty())
+            std::memcpy(buffer.data(), out.data(), std::min<size_t>(out.size(), length));
+        Request request(cdb.data(), static_cast<uint8_t>(cdb.size()), buffer.data(), length,
+                        length == 0 ? Direction::None : direction);
+        drive->execute(request);
+        Outcome o;
+        o.status = request.targetStatus();
+        o.hostStatus = request.hostStatus();
+        o.key = request.sense().key;
+        o.asc = request.sense().asc;
+        o.ascq = request.sense().ascq;
+        o.filemark = request.sense().filemark;
+        o.endOfMedium = request.sense().endOfMedium;
+        o.incorrectLength = request.sense().incorrectLength;
+        o.information = static_cast<int32_t>(request.sense().information);
+        o.data = buffer;
+        return o;
+    }
+
+    static std::vector<uint8_t> blocks(uint32_t count, uint32_t size, uint8_t first)
+    {
+        std::vector<uint8_t> b(count * size);
+        for (uint32_t i = 0; i < count; ++i)
+            std::fill_n(b.begin() + i * size, size, static_cast<uint8_t>(first + i));
+        return b;
+    }
+    static std::vector<uint8_t> cdb6(uint8_t op, uint8_t flags, int32_t count)
+    {
+        const auto c = static_cast<uint32_t>(count);
+        return {op, flags, static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 0};
+    }
+    Outcome write(uint32_t count, uint8_t first, uint32_t size = 512)
+    {
+        return run(cdb6(0x0A, 1, static_cast<int32_t>(count)), count * size, Direction::Out, blocks(count, size, first));
+    }
+    Outcome read(uint32_t count, uint32_t size = 512) { return run(cdb6(0x08, 1, static_cast<int32_t>(count)), count * size); }
+    Outcome marks(uint32_t count, bool setmark) { return run(cdb6(0x10, setmark ? 3 : 1, static_cast<int32_t>(count))); }
+    Outcome space(int32_t count, uint8_t code) { return run(cdb6(0x11, code, count)); }
+    uint32_t address()
+    {
+        const Outcome o = run({0x02, 0, 0, 0, 3, 0}, 3);
+        EXPECT_EQ(o.status, 0);
+        return static_cast<uint32_t>(o.data[0] << 16 | o.data[1] << 8 | o.data[2]);
+    }
+
+    pc::TargetProfile profile;
+    std::unique_ptr<TapeTarget> drive;
+};
+
+TEST_F(Tape, EmptyDriveLoadTimeAndCartridgeChange)
+{
+    profile.kind = pc::DeviceKind::Tape;
+    profile.vendor = "TAVIK";
+    profile.product = "SIM TAPE";
+    profile.loadMilliseconds = 3000;
+    drive = std::make_unique<TapeTarget>(profile);
+    run({0x00, 0, 0, 0, 0, 0});
+    Outcome o = run({0x00, 0, 0, 0, 0, 0});
+    EXPECT_EQ(o.key, 0x2);
+    EXPECT_EQ(o.asc, 0x3A);
+
+    std::string error;
+    ASSERT_TRUE(drive->changeCartridge(blank("a.tap"), error)) << error;
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).asc, 0x28);
+    o = run({0x00, 0, 0, 0, 0, 0});
+    EXPECT_EQ(o.key, 0x2);
+    EXPECT_EQ(o.asc, 0x04);
+    EXPECT_EQ(o.ascq, 0x01);
+    dos::clock().advance(3000);
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).status, 0);
+
+    drive->reset();
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).asc, 0x29);
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).status, 0);
+}
+
+TEST_F(Tape, FixedRecordsMarksAndBlankCheck)
+{
+    insert(blank("t.tap"));
+    ASSERT_EQ(write(3, 1).status, 0);
+    ASSERT_EQ(marks(1, false).status, 0);
+    ASSERT_EQ(write(2, 10).status, 0);
+    ASSERT_EQ(marks(1, true).status, 0);
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+
+    // Five blocks asked for: three come, then the filemark with a residue of two.
+    Outcome o = read(5);
+    EXPECT_EQ(o.key, 0);
+    EXPECT_TRUE(o.filemark);
+    EXPECT_EQ(o.information, 2);
+    EXPECT_EQ(o.data[2 * 512], 3);
+    o = read(2);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[0], 10);
+    o = read(1);
+    EXPECT_TRUE(o.filemark);
+    EXPECT_EQ(o.ascq, 0x03);  // a setmark
+    o = read(4);
+    EXPECT_EQ(o.key, 0x8);
+    EXPECT_FALSE(o.endOfMedium);
+    EXPECT_EQ(o.information, 4);
+
+    // A write in the middle cuts off what followed.
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+    ASSERT_EQ(space(1, 0).status, 0);
+    ASSERT_EQ(write(1, 50).status, 0);
+    EXPECT_EQ(read(1).key, 0x8);
+    EXPECT_EQ(drive->position(), 2u);
+}
+
+TEST_F(Tape, VariableRecordsSiliAndResidue)
+{
+    insert(blank("v.tap"), true, 0);
+    ASSERT_EQ(run(cdb6(0x0A, 0, 700), 700, Direction::Out, blocks(1, 700, 7)).status, 0);
+    ASSERT_EQ(run(cdb6(0x0A, 0, 300), 300, Direction::Out, blocks(1, 300, 8)).status, 0);
+    ASSERT_EQ(run(cdb6(0x0A, 0, 300), 300, Direction::Out, blocks(1, 300, 9)).status, 0);
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+
+    // Longer than asked: incorrect length whatever SILI says, a negative residue.
+    Outcome o = run(cdb6(0x08, 2, 500), 500);
+    EXPECT_TRUE(o.incorrectLength);
+    EXPECT_EQ(o.information, -200);
+    EXPECT_EQ(o.data[499], 7);
+    // Shorter: reported without SILI, quiet with it.
+    o = run(cdb6(0x08, 0, 1000), 1000);
+    EXPECT_TRUE(o.incorrectLength);
+    EXPECT_EQ(o.information, 700);
+    o = run(cdb6(0x08, 2, 1000), 1000);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[299], 9);
+    // Fixed mode with SILI, or without a block length, is refused.
+    EXPECT_EQ(run(cdb6(0x08, 3, 1), 512).asc, 0x24);
+    EXPECT_EQ(run(cdb6(0x08, 1, 1), 512).asc, 0x24);
+}
+
+TEST_F(Tape, SpaceCodesAndSignedCounts)
+{
+    insert(blank("s.tap"));
+    // b b FM b SM b FM b
+    write(2, 1);
+    marks(1, false);
+    write(1, 3);
+    marks(1, true);
+    write(1, 4);
+    marks(1, false);
+    write(1, 5);
+    run({0x01, 0, 0, 0, 0, 0});
+
+    Outcome o = space(5, 0);
+    EXPECT_TRUE(o.filemark);
+    EXPECT_EQ(o.information, 3);
+    EXPECT_EQ(drive->position(), 3u);
+    EXPECT_EQ(space(1, 4).status, 0);  // over the block to the setmark
+    EXPECT_EQ(drive->position(), 5u);
+    EXPECT_EQ(space(1, 1).status, 0);
+    EXPECT_EQ(drive->position(), 7u);
+    o = space(-2, 1);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(drive->position(), 2u);  // on the near side of the first filemark
+    o = space(-5, 0);
+    EXPECT_TRUE(o.endOfMedium);
+    EXPECT_EQ(o.ascq, 0x04);
+    EXPECT_EQ(o.information, -3);
+    EXPECT_EQ(space(0, 3).status, 0);
+    EXPECT_EQ(drive->position(), 8u);
+    o = space(1, 1);
+    EXPECT_EQ(o.key, 0x8);
+    EXPECT_EQ(o.information, 1);
+    EXPECT_EQ(space(1, 2).asc, 0x24);
+
+    // A model without setmarks refuses to write or space them.
+    insert(blank("n.tap"), false);
+    EXPECT_EQ(space(1, 4).asc, 0x24);
+    EXPECT_EQ(marks(1, true).asc, 0x24);
+    EXPECT_EQ(marks(1, false).status, 0);
+}
+
+TEST_F(Tape, ModeSenseAndSelectBlockDescriptor)
+{
+    insert(blank("m.tap", 0x13, 2048));
+    Outcome o = run({0x1A, 0, 0, 0, 12, 0}, 12);
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[2] & 0x80, 0);
+    EXPECT_EQ(o.data[3], 8);
+    EXPECT_EQ(o.data[4], 0x13);
+    EXPECT_EQ(o.data[5] << 16 | o.data[6] << 8 | o.data[7], 4096);  // 2 MiB of 512-byte blocks
+    EXPECT_EQ(o.data[9] << 16 | o.data[10] << 8 | o.data[11], 512);
+
+    std::vector<uint8_t> list = {0, 0, 0x10, 8, 0, 0, 0, 0, 0, 0x00, 0x04, 0x00};
+    ASSERT_EQ(run({0x15, 0x10, 0, 0, 12, 0}, 12, Direction::Out, list).status, 0);
+    o = run({0x1A, 0, 0, 0, 12, 0}, 12);
+    EXPECT_EQ(o.data[10], 0x04);
+    list[4] = 0x25;  // another density than the cartridge's
+    EXPECT_EQ(run({0x15, 0x10, 0, 0, 12, 0}, 12, Direction::Out, list).asc, 0x26);
+    EXPECT_EQ(run({0x15, 0x10, 0, 0, 3, 0}, 3, Direction::Out, list).asc, 0x1A);
+
+    // A protected cartridge says so and refuses writes.
+    const std::string path = (dir / "p.tap").string();
+    TapeCartridge c;
+    c.writeProtected = true;
+    std::string error;
+    ASSERT_TRUE(TapeImage::create(path, c, error));
+    insert(path);
+    EXPECT_EQ(run({0x1A, 0, 0, 0, 12, 0}, 12).data[2] & 0x80, 0x80);
+    EXPECT_EQ(write(1, 1).key, 0x7);
+    EXPECT_EQ(marks(1, false).key, 0x7);
+    EXPECT_EQ(run({0x19, 0, 0, 0, 0, 0}).key, 0x7);
+}
+
+TEST_F(Tape, EarlyWarningAndEndOfMedium)
+{
+    insert(blank("e.tap", 0x13, 64));  // 128 blocks, the last eight in the early-warning zone
+    ASSERT_EQ(write(119, 0).status, 0);
+    Outcome o = write(2, 0);
+    EXPECT_EQ(o.key, 0);
+    EXPECT_TRUE(o.endOfMedium);
+    EXPECT_EQ(o.information, 0);
+    o = write(10, 0);
+    EXPECT_EQ(o.key, 0xD);
+    EXPECT_TRUE(o.endOfMedium);
+    EXPECT_EQ(o.information, 3);
+    EXPECT_EQ(drive->position(), 128u);
+    o = run({0x34, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 20);
+    EXPECT_EQ(o.data[0] & 0x40, 0x40);
+}
+
+TEST_F(Tape, PositioningCommands)
+{
+    insert(blank("p.tap"));
+    write(4, 1);
+    marks(1, false);
+    write(2, 5);
+    EXPECT_EQ(address(), 7u);
+    EXPECT_EQ(run({0x0C, 0, 0, 0, 2, 0}).status, 0);
+    EXPECT_EQ(read(1).data[0], 3);
+    Outcome o = run({0x34, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 20);
+    EXPECT_EQ(o.data[7], 3);
+    EXPECT_EQ(o.data[0] & 0x80, 0);
+    EXPECT_EQ(run({0x0C, 0, 0, 0, 9, 0}).key, 0x8);
+
+    o = run({0x05, 0, 0, 0, 0, 0}, 6);
+    EXPECT_EQ(o.data[5], 1);
+    EXPECT_GT(o.data[1] << 16 | o.data[2] << 8 | o.data[3], 8192);
+
+    // VERIFY without and with byte compare, READ REVERSE, RECOVER BUFFERED DATA.
+    run({0x01, 0, 0, 0, 0, 0});
+    EXPECT_EQ(run(cdb6(0x13, 1, 2)).status, 0);
+    EXPECT_EQ(run(cdb6(0x13, 3, 1), 512, Direction::Out, blocks(1, 512, 3)).status, 0);
+    EXPECT_EQ(run(cdb6(0x13, 3, 1), 512, Direction::Out, blocks(1, 512, 3)).key, 0xE);
+    o = run(cdb6(0x0F, 1, 1), 512);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[0], 4);
+    EXPECT_EQ(drive->position(), 3u);
+    EXPECT_TRUE(run(cdb6(0x14, 1, 1), 512).endOfMedium);
+
+    // ERASE ends the data at the position.
+    EXPECT_EQ(run({0x19, 0x02, 0, 0, 0, 0}).status, 0);
+    EXPECT_EQ(read(1).key, 0x8);
+}
+
+TEST_F(Tape, LoadUnloadPreventAndVendorEject)
+{
+    profile.ejectCommand = true;
+    insert(blank("l.tap"));
+    write(2, 1);
+    EXPECT_EQ(run({0x1E, 0, 0, 0, 1, 0}).status, 0);
+    EXPECT_EQ(run({0x1B, 0, 0, 0, 0, 0}).asc, 0x53);
+    EXPECT_EQ(run({0xDF, 0, 0, 0, 0, 0}).asc, 0x53);
+    EXPECT_EQ(run({0x1E, 0, 0, 0, 0, 0}).status, 0);
+    EXPECT_EQ(run({0x1B, 0, 0, 0, 0, 0}).status, 0);
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).asc, 0x04);
+    EXPECT_EQ(run({0x1B, 0, 0, 0, 0x03, 0}).status, 0);  // load with retension
+    EXPECT_EQ(drive->position(), 0u);
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).status, 0);
+    EXPECT_EQ(run({0xDF, 0, 0, 0, 0, 0}).status, 0);
+    EXPECT_FALSE(drive->hasCartridge());
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).asc, 0x3A);
+
+    profile.ejectCommand = false;
+    insert(blank("l2.tap"));
+    EXPECT_EQ(run({0xDF, 0, 0, 0, 0, 0}).asc, 0x20);
+}
+
+TEST_F(Tape, FramedDensityAddressesPhysicalBlocks)
+{
+    insert(blank("f.tap", 0x11));
+    // 512-byte blocks: two to a 1024-byte physical block, fourteen of those to a frame.
+    ASSERT_EQ(write(40, 0).status, 0);
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+    const struct {
+        uint32_t position;
+        uint32_t physical;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {27, 13}, {28, 16}, {29, 16}, {30, 17}, {39, 21}};
+    for (const auto& c : cases) {
+        run({0x01, 0, 0, 0, 0, 0});
+        if (c.position) {
+            ASSERT_EQ(space(static_cast<int32_t>(c.position), 0).status, 0);
+        }
+        EXPECT_EQ(address(), c.physical) << "block " << c.position;
+    }
+    // A parity block's address seeks to the start of the next frame.
+    EXPECT_EQ(run({0x0C, 0, 0, 0, 14, 0}).status, 0);
+    EXPECT_EQ(drive->position(), 28u);
+    EXPECT_EQ(run({0x0C, 0, 0, 0, 17, 0}).status, 0);
+    EXPECT_EQ(drive->position(), 30u);
+}
+
+TEST_F(Tape, ImageLayoutIsTheDocumentedOne)
+{
+    const std::string path = blank("i.tap", 0x15, 4096);
+    insert(path, true, 0);
+    run(cdb6(0x0A, 0, 3), 3, Direction::Out, {0xAA, 0xBB, 0xCC});
+    marks(1, false);
+    marks(1, true);
+    drive.reset();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> expected = {
+        0x10, 0, 0, 0x10, 'T', 'A', 'V', 'I', 'K', 'T', 'A', 'P', 1, 0x15, 0, 0, 0x00, 0x10, 0, 0, 0x10, 0, 0, 0x10,
+        3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0, 3, 0, 0, 0,
+        0, 0, 0, 0,
+        1, 0, 0, 0xE0};
+    EXPECT_EQ(bytes, expected);
+
+    // Damage is named, not guessed at.
+    std::ofstream(path, std::ios::binary | std::ios::app).write("\x05\0\0\0", 4);
+    TapeImage image;
+    std::string error;
+    EXPECT_FALSE(image.open(path, false, error));
+    EXPECT_NE(error.find("trailing length"), std::string::npos) << error;
+}
+
+TEST_F(Tape, WrittenByOneProcessReadByAnother)
+{
+    const std::string path = blank("x.tap");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TapeTarget writer([&] {
+            pc::TargetProfile p;
+            p.kind = pc::DeviceKind::Tape;
+            p.image = path;
+            return p;
+        }());
+        std::vector<uint8_t> data = blocks(3, 512, 40);
+        std::vector<uint8_t> cdb = cdb6(0x0A, 1, 3);
+        std::vector<uint8_t> tur = {0, 0, 0, 0, 0, 0};
+        Request attention(tur.data(), 6, nullptr, 0, Direction::None);
+        writer.execute(attention);
+        Request w(cdb.data(), 6, data.data(), static_cast<uint32_t>(data.size()), Direction::Out);
+        writer.execute(w);
+        std::vector<uint8_t> fm = cdb6(0x10, 0, 1);
+        Request m(fm.data(), 6, nullptr, 0, Direction::None);
+        writer.execute(m);
+        ::_exit(w.targetStatus() == 0 && m.targetStatus() == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    insert(path);
+    Outcome o = read(4);
+    EXPECT_TRUE(o.filemark);
+    EXPECT_EQ(o.information, 1);
+    EXPECT_EQ(o.data[1024], 42);
+
+    // While this drive holds the cartridge, nobody else can have it.
+    TapeImage second;
+    std::string error;
+    EXPECT_FALSE(second.open(path, false, error));
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+}
+
+}  // namespace
