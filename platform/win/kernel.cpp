@@ -8,6 +8,7 @@
 
 #include "platform/dos/clock.h"
 #include "platform/win/kernel_paths.h"
+#include "platform/win/module_registry.h"
 #include "platform/win/resources.h"
 #include "platform/win/system.h"
 
@@ -43,7 +44,8 @@ HMODULE GetModuleHandle(LPCSTR moduleName)
     if (slash != std::string::npos) name = name.substr(slash + 1);
     const size_t dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
-    return moduleInstance(name.c_str());
+    if (const HMODULE own = moduleInstance(name.c_str())) return own;
+    return heldModuleHandle(name);
 }
 
 int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size)

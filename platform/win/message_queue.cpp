@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/input.h"
+#include "platform/win/machine_restart.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/window_manager.h"
 
@@ -277,6 +278,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove)
         if (!s.host->pump(false)) s.closed = true;
         return peekMessage(*msg, hwnd, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
     }
+    if (!s.host && (remove & PM_NOYIELD) == 0) yieldTimeSlice();
     return FALSE;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/dialog_manager.h"
+#include "platform/win/machine_restart.h"
 #include "platform/win/shell.h"
 #include "platform/win/kernel.h"
 #include "platform/win/window_manager.h"
@@ -98,7 +99,7 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data)
 BOOL ExitWindows(DWORD reserved, UINT returnCode)
 {
     system().record("ExitWindows", {std::to_string(reserved), std::to_string(returnCode)});
-    return FALSE;
+    return returnCode == EW_REBOOTSYSTEM && restartMachine() ? TRUE : FALSE;
 }
 
 void DragAcceptFiles(HWND hwnd, BOOL accept)

@@ -1,0 +1,23 @@
+#include "platform/pc/machine_state.h"
+
+#include <filesystem>
+
+#include "platform/pc/machine_profile.h"
+
+namespace pc {
+
+std::string stateDirectoryOf(const std::string& profile)
+{
+    std::filesystem::path p(profile);
+    return (p.parent_path() / (p.stem().string() + ".state")).string();
+}
+
+std::string stateDirectory()
+{
+    const std::string dir = stateDirectoryOf(profilePath());
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec) ? dir : std::string();
+}
+
+}  // namespace pc
