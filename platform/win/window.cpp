@@ -193,7 +193,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     link(*win, (style & WS_CHILD) ? parent : s.desktop, !(style & WS_CHILD));
 
     if (!(style & WS_CHILD)) {
-        HMENU bar = menu;
+        HMENU bar = s.get<Menu>(menu, Kind::Menu) ? menu : 0;
         if (!bar && !cls->menuName.empty()) {
             bar = cls->menuName[0] == '#' ? LoadMenu(instance, MAKEINTRESOURCE(static_cast<uint16_t>(std::stoi(cls->menuName.substr(1)))))
                                           : LoadMenu(instance, cls->menuName.c_str());

@@ -228,7 +228,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         } else {
             w->rect.bottom = w->rect.top + d->fieldHeight;
             recalcClient(*w);
-            d->list = CreateWindowEx(WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP | listStyle, 0, 0, width, d->dropHeight, hwnd, listId,
+            d->list = CreateWindowEx(WS_EX_TOPMOST, "ComboLBox", "", WS_POPUP | listStyle, 0, 0, width, d->dropHeight, hwnd, 0,
                                      w->instance, self);
         }
         if (Window* lw = system().window(d->list)) lw->id = listId;

@@ -391,7 +391,8 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             d.tracking = false;
             ReleaseCapture();
         }
-        refresh(c);
+        // Repainted by the loop: the focus often moves while a new window is being built.
+        InvalidateRect(hwnd, nullptr, TRUE);
         notify(c, LBN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN: {
