@@ -575,7 +575,10 @@ EngineErrorCode BackupDevice::readFileFinish()
 {
     direction_ = kDirectionReading;
     EngineErrorCode result = eEngineOk;
-    bool discard = transferFailed_;
+    // A file whose data did not all arrive is never left behind as if it were whole.
+    bool discard = transferFailed_ || bytesMoved_ != 0;
+    if (bytesMoved_ != 0)
+        fileStatus_ = kFileStatusCopyFailed;
     if (!transferFailed_ && fileStatus_ == kFileStatusCopyFailed && readFileEnd() != eEngineOk)
         discard = true;
     if (!dataFile_)
