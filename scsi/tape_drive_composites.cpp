@@ -193,7 +193,8 @@ uint16_t TapeDrive::positioningSkip(uint32_t count, uint32_t& skipped)
     // SEEK BLOCK carries 24 bits: a farther target is not one the drive can reach.
     if (target > kMaxBlockAddress || tapeSeekBlock(static_cast<uint32_t>(target), immediate) != eScsiSuccess)
         return eSkipSeekFailed;
-    skipped += logical;
+    // With one block more to space the seek stopped a block short of the logical count.
+    skipped += logical - extra;
     if (extra == 0)
         return 0;
     if (tapeSpace(static_cast<int32_t>(extra), kSpaceBlocks) == eScsiSuccess) {
