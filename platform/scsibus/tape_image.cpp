@@ -145,35 +145,44 @@ bool TapeImage::truncate(size_t index)
     return true;
 }
 
-bool TapeImage::append(uint32_t word, const uint8_t* data, uint32_t length, TapeObject kind)
+bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t length)
 {
-    std::vector<uint8_t> bytes(kind == TapeObject::Record ? 8 + padded(length) : 4, 0);
-    dos::putLeDword(bytes.data(), word);
-    if (kind == TapeObject::Record) {
-        std::memcpy(bytes.data() + 4, data, length);
-        dos::putLeDword(bytes.data() + bytes.size() - 4, word);
+    const uint64_t each = 8 + padded(length);
+    std::vector<uint8_t> bytes(each * count, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* record = bytes.data() + each * i;
+        dos::putLeDword(record, length);
+        std::memcpy(record + 4, data + uint64_t{length} * i, length);
+        dos::putLeDword(record + each - 4, length);
     }
     if (!truncate(entries_.size()) || !file_.write(fileEnd_, bytes.data(), static_cast<uint32_t>(bytes.size())))
         return false;
-    TapeEntry e;
-    e.kind = kind;
-    e.length = length;
-    e.fileOffset = fileEnd_;
-    e.tapeOffset = kind == TapeObject::Record ? end_ : markStart(end_);
-    entries_.push_back(e);
-    fileEnd_ += bytes.size();
-    end_ = e.tapeOffset + (kind == TapeObject::Record ? length : kTapeMarkLength);
+    for (uint32_t i = 0; i < count; ++i) {
+        TapeEntry e;
+        e.length = length;
+        e.fileOffset = fileEnd_;
+        e.tapeOffset = end_;
+        entries_.push_back(e);
+        fileEnd_ += each;
+        end_ += length;
+    }
     return true;
-}
-
-bool TapeImage::appendRecord(const uint8_t* data, uint32_t length)
-{
-    return append(length, data, length, TapeObject::Record);
 }
 
 bool TapeImage::appendMark(TapeObject kind)
 {
-    return append(kind == TapeObject::Setmark ? kSetmarkWord : kFilemarkWord, nullptr, 0, kind);
+    uint8_t word[4];
+    dos::putLeDword(word, kind == TapeObject::Setmark ? kSetmarkWord : kFilemarkWord);
+    if (!truncate(entries_.size()) || !file_.write(fileEnd_, word, sizeof word))
+        return false;
+    TapeEntry e;
+    e.kind = kind;
+    e.fileOffset = fileEnd_;
+    e.tapeOffset = markStart(end_);
+    entries_.push_back(e);
+    fileEnd_ += sizeof word;
+    end_ = e.tapeOffset + kTapeMarkLength;
+    return true;
 }
 
 }  // namespace scsibus

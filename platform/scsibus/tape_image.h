@@ -53,11 +53,9 @@ public:
     bool readRecord(size_t index, uint8_t* to, uint32_t count) const;
     // Everything from entry `index` on is gone; then the new entry follows the rest.
     bool truncate(size_t index);
-    bool appendRecord(const uint8_t* data, uint32_t length);
+    // `count` records of `length` bytes each, in one durable write.
+    bool appendRecords(const uint8_t* data, uint32_t count, uint32_t length);
     bool appendMark(TapeObject kind);
-
-private:
-    bool append(uint32_t word, const uint8_t* data, uint32_t length, TapeObject kind);
 
     ImageFile file_;
     TapeCartridge cartridge_;

@@ -359,21 +359,18 @@ void TapeTarget::write(Request& request)
     const uint8_t* from = request.dataOut(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{blocks} * length, UINT32_MAX)));
     if (!from)
         return;
-    if (!image_.truncate(position_)) {
-        request.checkCondition(kWriteError);
+    const uint64_t at = image_.tapeOffset(position_);
+    const uint64_t room = at < image_.capacityBytes() ? image_.capacityBytes() - at : 0;
+    const uint32_t fit = static_cast<uint32_t>(std::min<uint64_t>(blocks, room / length));
+    const int64_t unwritten = fixed ? int64_t{blocks} - fit : count;
+    if (!image_.truncate(position_) || (fit != 0 && !image_.appendRecords(from, fit, length))) {
+        request.checkCondition(residue(kWriteError, fixed ? blocks : count));
         return;
     }
-    for (uint32_t i = 0; i < blocks; ++i) {
-        const int64_t left = fixed ? int64_t{blocks} - i : count;
-        if (image_.tapeOffset(position_) + length > image_.capacityBytes()) {
-            request.checkCondition(volumeOverflow(left));
-            return;
-        }
-        if (!image_.appendRecord(from + uint64_t{i} * length, length)) {
-            request.checkCondition(residue(kWriteError, left));
-            return;
-        }
-        ++position_;
+    position_ += fit;
+    if (fit < blocks) {
+        request.checkCondition(volumeOverflow(unwritten));
+        return;
     }
     if (nearEnd())
         request.checkCondition(earlyWarning(0));
