@@ -61,6 +61,10 @@ std::string EngineFile::getDirectoryPart() const
     return parts.drive + parts.dir;
 }
 
+namespace {
+constexpr size_t kReadBufferSize = 4096;
+}  // namespace
+
 int EngineFile::open(int mode, int form)
 {
     if (stream_ != nullptr)
@@ -96,7 +100,12 @@ int EngineFile::open(int mode, int form)
         dos::close(handle);
         return error;
     }
-    std::setvbuf(stream_, nullptr, _IONBF, 0);
+    // A stream that only reads is buffered: unbuffered, the stream kit reads our
+    // handles one byte per call. Nobody else can write the file while it is open.
+    if (mode == 0)
+        std::setvbuf(stream_, nullptr, _IOFBF, kReadBufferSize);
+    else
+        std::setvbuf(stream_, nullptr, _IONBF, 0);
     openMode_ = mode;
     return 0;
 }
