@@ -7,6 +7,7 @@
 
 class FileRecordData;
 class MediaInfo;
+class TapeDrive;
 
 // What a drive record carries: the drive as the selection model knows it.
 struct DriveRecordData {
@@ -91,6 +92,9 @@ public:
     virtual uint32_t driveRecordBlocks() = 0;
     virtual uint32_t directoryRecordBlocks() = 0;
     virtual uint32_t fileRecordBlocks() = 0;
+
+    // Spaces one tape mark forward: 0, or what the failure says about the end of the data.
+    virtual EngineErrorCode probeEndOfData(const MediaInfo& media, TapeDrive& drive) = 0;
 
     // The bytes of the current file and of carried data, as the device counts them.
     virtual uint32_t getByteCount() = 0;

@@ -6,6 +6,7 @@
 #include "backup/engine/file_record.h"
 #include "backup/engine/media_info.h"
 #include "backup/engine/tape_date.h"
+#include "scsi.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ constexpr FileLayout kFileEndLayout{eFileEndRecord, 12, 14, 18, 1, 22, 24};
 constexpr size_t kFileConstantOffset = 58;
 constexpr size_t kFileLayoutOffset = 66;
 constexpr size_t kFileEndCopiedOffset = 284;
+
+// Sense of a mark skip that ran into blank tape.
+constexpr uint8_t kCheckCondition = 0x02;
+constexpr uint8_t kSenseBlankCheck = 0x08;
 
 // Names on tape are those of the file records, terminator excluded.
 constexpr size_t kNameMax = FileRecordData::kNameSize - 1;
@@ -468,4 +473,14 @@ EngineErrorCode TapeRecordFormat::eccCheck(uint8_t* frame) {
     const int corrected = parity_.eccCorrect(frame, frame + kFrameDataSize,
                                              frame + kFrameDataSize + kParityBlockSize);
     return corrected == 1 ? eEngineOk : eEccCorrectionFailure;
+}
+
+// Sense bytes count only when the drive reported them with CHECK CONDITION.
+EngineErrorCode TapeRecordFormat::probeEndOfData(const MediaInfo& media, TapeDrive& drive) {
+    uint32_t skipped = 0;
+    if (drive.tapeSkip(1, skipped, eSkipMarks) == 0) return eEngineOk;
+    const ScsiSenseData& sense = drive.getLastError();
+    if (sense.getTargetStatus() == kCheckCondition && (sense.getByte(2) & 0x0F) == kSenseBlankCheck)
+        return media.getFormatVersion() == 1 ? eProbableCarryOver : eBlankBehindMark;
+    return eSkippingMarks;
 }

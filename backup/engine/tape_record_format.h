@@ -65,6 +65,8 @@ public:
     uint32_t directoryRecordBlocks() override { return 2; }
     uint32_t fileRecordBlocks() override { return 1; }
 
+    EngineErrorCode probeEndOfData(const MediaInfo& media, TapeDrive& drive) override;
+
     uint32_t getByteCount() override { return byteCount_; }
     void setByteCount(uint32_t count) override { byteCount_ = count; }
     void addByteCount(uint32_t count) override { byteCount_ += count; }

@@ -10,6 +10,8 @@
 #include "backup/engine/file_record.h"
 #include "backup/engine/media_info.h"
 #include "backup/engine/tape_date.h"
+#include "scsi.h"
+#include "support/sim_pc.h"
 
 namespace {
 
@@ -523,6 +525,44 @@ TEST(TapeRecordFormat, ParityFramesRepairOrRefuseDamage) {
         frame[21 * 512 + 9] ^= 0x01;
         EXPECT_EQ(reader.eccCheck(frame.data()), eEccCorrectionFailure);
     }
+}
+
+constexpr char kTapePc[] = R"([ASPI]
+Manager = Test ASPI
+
+[Adapter 0]
+Name = RV-TEST
+ScsiId = 7
+
+[Target 0:2]
+Kind = tape
+Vendor = TAVIK
+Product = SIM TAPE
+Image = tape.tap
+)";
+
+// Behind the tape header's mark: another set, blank tape (of this format or an older one), or
+// no answer from the drive at all.
+TEST(TapeRecordFormat, ProbeEndOfDataTellsWhatFollowsAMark) {
+    test_support::SimPc pc(kTapePc, {{"tape.tap", 256 * 1024, 0x13}});
+    TapeDrive drive(0, 2, 0, nullptr, nullptr);
+    ASSERT_EQ(drive.isDriveReady(), eScsiSuccess);
+    TapeRecordFormat format;
+    MediaInfo media;
+    media.setFormatVersion(1);
+    EXPECT_EQ(format.probeEndOfData(media, drive), eProbableCarryOver);
+    media.setFormatVersion(0);
+    EXPECT_EQ(format.probeEndOfData(media, drive), eBlankBehindMark);
+
+    ASSERT_EQ(drive.tapeWriteMarks(2), eScsiSuccess);
+    ASSERT_EQ(drive.tapeRewind(), eScsiSuccess);
+    EXPECT_EQ(format.probeEndOfData(media, drive), 0);
+    EXPECT_EQ(format.probeEndOfData(media, drive), 0);
+    media.setFormatVersion(1);
+    EXPECT_EQ(format.probeEndOfData(media, drive), eProbableCarryOver);
+
+    TapeDrive absent(0, 5, 0, nullptr, nullptr);
+    EXPECT_EQ(format.probeEndOfData(media, absent), eSkippingMarks);
 }
 
 }  // namespace
