@@ -8,6 +8,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/pc/drive_c_files.h"
+
 namespace pc {
 
 namespace {
@@ -43,6 +45,13 @@ Type = 3
 Vendor = TAVIK
 Product = SIM PROCESSOR
 Revision = 1.00
+
+[Target 0:2]
+Kind = tape
+Vendor = TAVIK
+Product = SIM TAPE
+Revision = 1.00
+Image = media/tape0.tap
 
 [Target 0:6]
 Kind = other
@@ -111,6 +120,21 @@ bool createDefaultProfile(const std::string& path, std::string& error)
     const std::string disk = (dir / "media" / "disk0.img").string();
     if (!fs::exists(disk, ec) && !createBlankImage(disk, kDefaultDiskBytes, error))
         return false;
+    // An empty tape image is a blank cartridge.
+    const std::string tape = (dir / "media" / "tape0.tap").string();
+    if (!fs::exists(tape, ec) && !createBlankImage(tape, 0, error))
+        return false;
+    for (size_t i = 0; i < kDriveCFileCount; ++i) {
+        const fs::path file = dir / "drive_c" / kDriveCFiles[i].name;
+        if (fs::exists(file, ec))
+            continue;
+        std::ofstream out(file, std::ios::binary);
+        out << kDriveCFiles[i].text;
+        if (!out.flush()) {
+            error = file.string() + ": cannot be written";
+            return false;
+        }
+    }
     std::ofstream out(path, std::ios::binary);
     out << kDefaultProfile;
     out.close();

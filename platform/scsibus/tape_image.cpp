@@ -75,6 +75,16 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
         return false;
     };
     uint8_t header[8 + kHeaderLength];
+    if (file_.size() == 0) {
+        // An empty file is a new blank cartridge of the default kind.
+        cartridge_ = TapeCartridge{};
+        putHeaderRecord(cartridge_, header);
+        if (!file_.readOnly() && !file_.write(0, header, sizeof header))
+            return fail("the cartridge header cannot be written");
+        fileEnd_ = sizeof header;
+        end_ = 0;
+        return true;
+    }
     if (!file_.read(0, header, sizeof header) || dos::leDword(header) != (kHeaderClass << 28 | kHeaderLength) ||
         std::memcmp(header + 4, kMagic, 8) != 0 || dos::leDword(header + 4 + kHeaderLength) != dos::leDword(header))
         return fail("not a tape image (no cartridge header)");

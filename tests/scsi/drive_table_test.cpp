@@ -2,6 +2,8 @@
 // backup program's line reader, against one simulated drive.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "backup/engine/drive_table.h"
@@ -97,6 +99,34 @@ TEST(DriveTable, LineSplitsAtTheFirstTwoQuotes)
     EXPECT_EQ(r.driveType, 12);
     EXPECT_EQ(r.pattern, "AB");
     EXPECT_EQ(r.capabilityMask, 0);  // "CD" stops the number at once
+}
+
+// The shipped table: a type and mask for each simulated drive model, every mask bit used, one
+// drive of the vendor eject type, one with every command allowed, and one model left out.
+TEST(DriveTable, ShippedTableCoversTheSimulatedDrives)
+{
+    const std::string shipped = std::string(TAVIK_SOURCE_DIR) + "/resources/TAPEDRV.DAT";
+    test_support::TempDosDrive c;
+    std::ifstream in(shipped, std::ios::binary);
+    c.writeHostFile("TAPEDRV.DAT", std::string(std::istreambuf_iterator<char>(in), {}));
+    const struct {
+        const char* product;
+        int32_t type, mask;
+    } drives[] = {
+        {"SIM TAPE        ", 1, 0},      {"SIM DAT         ", 2, 0x0008}, {"SIM QIC         ", 3, 0x0002},
+        {"SIM DDS         ", 4, 0x0001}, {"SIM NOSEEK      ", 5, 0x0080}, {"SIM CARTRIDGE   ", 6, 0x0700},
+        {"SIM EJECT       ", 10, 0},     {"SIM LOOSE       ", 0, -1},
+    };
+    int32_t seen = 0;
+    for (const auto& d : drives) {
+        int32_t mask = 0, type = 0;
+        lookUpTapeDrive("C:\\TAPEDRV.DAT", (std::string("TAVIK   ") + d.product).c_str(), mask, type);
+        EXPECT_EQ(type, d.type) << d.product;
+        EXPECT_EQ(mask, d.mask) << d.product;
+        if (mask != -1)
+            seen |= mask;
+    }
+    EXPECT_EQ(seen, 0x078B);
 }
 
 }  // namespace

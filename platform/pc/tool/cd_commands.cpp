@@ -7,6 +7,7 @@
 #include "platform/pc/ini_file.h"
 #include "platform/pc/machine_profile.h"
 #include "platform/pc/tool/commands.h"
+#include "platform/pc/tool/profile_edit.h"
 #include "platform/scsibus/cd_image.h"
 #include "platform/scsibus/cd_image_writer.h"
 
@@ -28,85 +29,6 @@ bool parseCount(const std::string& text, uint32_t high, uint32_t& value)
         return false;
     value = static_cast<uint32_t>(std::stoul(text));
     return value >= 1 && value <= high;
-}
-
-// The CD-ROM target at "A:T" or "A:T:L" in the PC's profile.
-bool findCdrom(const std::string& address, pc::Profile& profile, const pc::TargetProfile*& target, std::ostream& err)
-{
-    std::string error;
-    if (!pc::loadProfile(pc::profilePath(), profile, error)) {
-        err << "tavikpc: " << error << "\n";
-        return false;
-    }
-    unsigned a = 0, t = 0, l = 0;
-    char c1 = 0, c2 = 0;
-    std::istringstream in(address);
-    bool parsed = static_cast<bool>(in >> a >> c1 >> t) && c1 == ':';
-    if (parsed && in >> c2)
-        parsed = c2 == ':' && static_cast<bool>(in >> l);
-    if (!parsed || !in.eof()) {
-        err << "tavikpc: \"" << address << "\" is not a SCSI address such as 0:5 or 0:5:0\n";
-        return false;
-    }
-    for (const pc::TargetProfile& p : profile.targets) {
-        if (p.adapter == a && p.id == t && p.lun == l) {
-            if (p.kind != pc::DeviceKind::Cdrom) {
-                err << "tavikpc: " << address << " is not a CD-ROM drive\n";
-                return false;
-            }
-            target = &p;
-            return true;
-        }
-    }
-    err << "tavikpc: the PC has no device at " << address << "\n";
-    return false;
-}
-
-// Rewrites the target section's Image line (none when `image` is empty), through a new file
-// that replaces the profile only once it is complete.
-bool setImage(const pc::Profile& profile, const pc::TargetProfile& target, const std::string& image,
-              std::ostream& err)
-{
-    std::ifstream in(profile.path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    size_t header = target.line - 1;
-    size_t end = header + 1;
-    while (end < lines.size() && (lines[end].find_first_not_of(" \t") == std::string::npos ||
-                                  lines[end][lines[end].find_first_not_of(" \t")] != '['))
-        ++end;
-    auto isImage = [](const std::string& line) {
-        size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            return false;
-        std::string key = line.substr(0, eq);
-        key.erase(std::remove_if(key.begin(), key.end(), [](char c) { return c == ' ' || c == '\t'; }), key.end());
-        return pc::equalsIgnoringCase(key, "Image");
-    };
-    auto found = std::find_if(lines.begin() + static_cast<long>(header) + 1, lines.begin() + static_cast<long>(end), isImage);
-    if (found != lines.begin() + static_cast<long>(end))
-        lines.erase(found);
-    if (!image.empty())
-        lines.insert(lines.begin() + static_cast<long>(header) + 1, "Image = " + image);
-
-    std::string temporary = profile.path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << "\n";
-        if (!out.flush()) {
-            err << "tavikpc: " << temporary << " cannot be written\n";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, profile.path, ec);
-    if (ec) {
-        err << "tavikpc: " << profile.path << " cannot be replaced: " << ec.message() << "\n";
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -171,7 +93,7 @@ int insertDiscCommand(const Arguments& args, std::ostream& out, std::ostream& er
     }
     pc::Profile profile;
     const pc::TargetProfile* target = nullptr;
-    if (!findCdrom(args[0], profile, target, err) || !setImage(profile, *target, cue, err))
+    if (!findDrive(args[0], pc::DeviceKind::Cdrom, "CD-ROM drive", profile, target, err) || !setImage(profile, *target, cue, err))
         return 1;
     out << "Inserted " << cue << " into the CD-ROM drive at " << args[0] << ".\n";
     return 0;
@@ -185,7 +107,7 @@ int ejectDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err
     }
     pc::Profile profile;
     const pc::TargetProfile* target = nullptr;
-    if (!findCdrom(args[0], profile, target, err) || !setImage(profile, *target, "", err))
+    if (!findDrive(args[0], pc::DeviceKind::Cdrom, "CD-ROM drive", profile, target, err) || !setImage(profile, *target, "", err))
         return 1;
     out << "The CD-ROM drive at " << args[0] << " is empty.\n";
     return 0;

@@ -16,6 +16,9 @@ int createDiskCommand(const Arguments& args, std::ostream& out, std::ostream& er
 int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int insertDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int ejectDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int createTapeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int insertTapeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int ejectTapeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int dosCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tavikpc

@@ -21,6 +21,10 @@ constexpr Command kCommands[] = {
      tavikpc::makeCdCommand},
     {"insert-disc", "insert-disc A:T[:L] PATH.cue  put a disc into a CD-ROM drive", tavikpc::insertDiscCommand},
     {"eject-disc", "eject-disc A:T[:L]    take the disc out of a CD-ROM drive", tavikpc::ejectDiscCommand},
+    {"create-tape", "create-tape PATH [--density HH] [--size MIB] [--protect]  create a blank tape",
+     tavikpc::createTapeCommand},
+    {"insert-tape", "insert-tape A:T[:L] PATH  put a tape into a tape drive", tavikpc::insertTapeCommand},
+    {"eject-tape", "eject-tape A:T[:L]    take the tape out of a tape drive", tavikpc::ejectTapeCommand},
     {"dos", "dos                   a DOS session: start DOS programs, issue interrupts", tavikpc::dosCommand},
 };
 

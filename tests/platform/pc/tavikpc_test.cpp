@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -55,6 +56,8 @@ TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
     EXPECT_EQ(init.output, "Created the default PC: " + profile_ + "\n");
     EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "disk0.img"));
     EXPECT_TRUE(fs::is_directory(dir_ / "pc" / "drive_c"));
+    EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "tape0.tap"));
+    EXPECT_TRUE(fs::exists(dir_ / "pc" / "drive_c" / "TAPEDRV.DAT"));
 
     std::ofstream(profile_, std::ios::app) << "; kept\n";
     const ToolRun again = run("init");
@@ -69,7 +72,36 @@ TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
                                "Host adapter 0: RV-2000 SCSI, SCSI id 7\n"
                                "  0:0:0  direct access     TAVIK    SIM DISK         1.00\n"
                                "  0:1:0  processor         TAVIK    SIM PROCESSOR    1.00\n"
+                               "  0:2:0  sequential access TAVIK    SIM TAPE         1.00\n"
                                "  0:6:0  scanner           TAVIK    SIM SCANNER      1.00\n");
+}
+
+TEST_F(Tavikpc, TapesAreCreatedInsertedAndEjected)
+{
+    ASSERT_EQ(run("init").exitCode, 0);
+    const std::string tape = (dir_ / "dat.tap").string();
+    const ToolRun made = run("create-tape '" + tape + "' --density 11 --size 8 --protect");
+    EXPECT_EQ(made.exitCode, 0);
+    EXPECT_EQ(made.output, "Created " + tape + ": a blank tape of 8 MiB, density 11h, write-protected.\n");
+    EXPECT_EQ(fs::file_size(tape), 24u);
+    EXPECT_EQ(run("create-tape '" + tape + "'").exitCode, 1);
+    EXPECT_EQ(run("create-tape '" + (dir_ / "x.tap").string() + "' --density 0").exitCode, 2);
+
+    const ToolRun inserted = run("insert-tape 0:2 '" + tape + "'");
+    EXPECT_EQ(inserted.exitCode, 0) << inserted.output;
+    std::ifstream in(profile_);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find("Image = " + tape), std::string::npos);
+    EXPECT_EQ(run("insert-tape 0:0 '" + tape + "'").output, "tavikpc: 0:0 is not a tape drive\n");
+    const std::string junk = (dir_ / "junk.tap").string();
+    std::ofstream(junk) << "not a tape";
+    EXPECT_EQ(run("insert-tape 0:2 '" + junk + "'").exitCode, 1);
+
+    const ToolRun ejected = run("eject-tape 0:2");
+    EXPECT_EQ(ejected.output, "The tape drive at 0:2 is empty.\n");
+    std::ifstream again(profile_);
+    const std::string after{std::istreambuf_iterator<char>(again), {}};
+    EXPECT_EQ(after.find("Image = " + tape), std::string::npos);
 }
 
 TEST_F(Tavikpc, ListReportsABadProfileAndAMissingImage)
