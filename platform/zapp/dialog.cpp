@@ -1,0 +1,111 @@
+#include "platform/zapp/dialog.h"
+
+#include "platform/win/message_loop.h"
+#include "platform/win/resources.h"
+#include "platform/zapp/app.h"
+
+namespace {
+
+zDialogFrame* creatingDialog = nullptr;
+
+}  // namespace
+
+zDialogFrame::zDialogFrame(zWindow* parent, zResId id) : zWindow(parent)
+{
+    dialog_ = true;
+    create(nullptr, id.name());
+}
+
+zDialogFrame::zDialogFrame(zWindow* parent, zSizer* sizer, ulong style, const char* title) : zWindow(parent)
+{
+    dialog_ = true;
+    sizer_ = sizer;
+    win::DialogTemplate t;
+    t.style = (style & ~WS_VISIBLE) | WS_POPUP;
+    t.caption = title ? title : "";
+    create(&t, nullptr);
+    if (hwnd_ && sizer) {
+        sizer->bind(this);
+        MoveWindow(hwnd_, sizer->x(), sizer->y(), sizer->width(), sizer->height(), FALSE);
+        sizer->layoutChildren();
+    }
+}
+
+void zDialogFrame::create(const void* dialogTemplate, LPCSTR name)
+{
+    zDialogFrame* outer = creatingDialog;
+    creatingDialog = this;
+    const HWND owner = parent_ ? parent_->hwnd() : 0;
+    const HWND h = dialogTemplate
+        ? CreateDialogIndirectParam(zApp::resourceInstance(), dialogTemplate, owner, dialogProc, 0)
+        : CreateDialogParam(zApp::resourceInstance(), name, owner, dialogProc, 0);
+    creatingDialog = outer;
+    if (h && !hwnd_) attach(h, false);
+}
+
+zDialogFrame::~zDialogFrame()
+{
+    if (modal_ && !done_) done_ = true;
+}
+
+BOOL CALLBACK zDialogFrame::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    zWindow* w = find(hwnd);
+    if (!w && creatingDialog && !creatingDialog->hwnd_) {
+        w = creatingDialog;
+        w->attach(hwnd, false);
+    }
+    if (!w) return FALSE;
+    const LRESULT r = w->handle(message, wParam, lParam);
+    if (message == WM_NCDESTROY) return FALSE;
+    if (r && IsWindow(hwnd)) SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<LONG>(r));
+    return r ? TRUE : FALSE;
+}
+
+int zDialogFrame::modal()
+{
+    if (!hwnd_) return -1;
+    modal_ = true;
+    done_ = false;
+    result_ = -1;
+    const HWND owner = parent_ ? parent_->hwnd() : 0;
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    ShowWindow(hwnd_, SW_SHOW);
+    const HWND me = hwnd_;
+    win::runModalLoop([this, me] { return done_ || !IsWindow(me); }, me);
+    if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (IsWindow(me)) {
+        ShowWindow(me, SW_HIDE);
+        if (owner && IsWindow(owner)) SetActiveWindow(owner);
+    }
+    modal_ = false;
+    return result_;
+}
+
+void zDialogFrame::modeless()
+{
+    if (hwnd_) ShowWindow(hwnd_, SW_SHOW);
+}
+
+void zDialogFrame::endModal(int code)
+{
+    result_ = code;
+    if (modal_) {
+        done_ = true;
+        return;
+    }
+    if (hwnd_) {
+        ShowWindow(hwnd_, SW_HIDE);
+        DestroyWindow(hwnd_);
+    }
+}
+
+int zDialogFrame::command(zCommandEvt* event)
+{
+    if (event->cmd() == IDOK || event->cmd() == IDCANCEL) {
+        endModal(event->cmd());
+        return 1;
+    }
+    return 0;
+}
