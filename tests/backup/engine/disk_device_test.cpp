@@ -49,6 +49,20 @@ void listTree(const std::string& folder, const std::string& relative, std::map<s
         listTree(folder, sub, out);
 }
 
+std::string hostBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string pattern(size_t size, char seed)
+{
+    std::string text(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        text[i] = static_cast<char>(seed + i * 7 + i / 251);
+    return text;
+}
+
 std::string readDosFile(const std::string& path)
 {
     std::string content;
@@ -161,6 +175,39 @@ protected:
         return engine_test::backUpDrives(list, device, op, catalog, [this] { freshDisk(); });
     }
 
+    // Opens a set on E:\SETS and writes its start, for tests that drive single files.
+    void startSet(DiskDevice& device, CatalogFile& catalog, TestOperation& op)
+    {
+        op.setCatalogFile(&catalog);
+        device.setOperation(&op);
+        CatalogSetHeader header;
+        ASSERT_EQ(catalog.writeHeader(header), 0);
+        ASSERT_EQ(device.openSet(2, 0), 0);
+        ASSERT_EQ(device.setStart(), 0);
+    }
+    FileNode* rootFile(DriveList& list, const char* name)
+    {
+        DriveEntry* c = list.findDrive(2);
+        EXPECT_EQ(c->loadRoot(true, 0), 0);
+        for (FileNode* f = c->getRoot()->firstFile(); f != nullptr; f = c->getRoot()->nextFile())
+            if (f->getName() == name)
+                return f;
+        return nullptr;
+    }
+    // The catalog's file records, by name, read from its bytes.
+    std::map<std::string, CatalogEntryRecord> catalogFiles(CatalogFile& catalog) const
+    {
+        std::map<std::string, CatalogEntryRecord> out;
+        const std::string bytes = hostBytes(host('F', catalog.getFileNamePart()));
+        for (size_t at = CatalogFile::kRecordsOffset; at + kCatalogUnit <= bytes.size();) {
+            const auto* unit = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+            if (unit[0] == kCatalogFileType)
+                out[CatalogEntryRecord(unit).getName()] = CatalogEntryRecord(unit);
+            at += unit[0] == kCatalogDriveType || unit[0] == kCatalogTrailerType ? 2 * kCatalogUnit : kCatalogUnit;
+        }
+        return out;
+    }
+
     std::string setFile(int volume) const
     {
         for (const auto& entry : std::filesystem::directory_iterator(host('E', "SETS")))
@@ -227,6 +274,260 @@ TEST_F(DiskDeviceTest, TreeBackedUpOverSeveralVolumesRestoresByteForByte)
     EXPECT_EQ(static_cast<int>(checked.files.size()), files);
     for (const auto& f : checked.files)
         EXPECT_EQ(f.result, 0) << f.path;
+}
+
+TEST_F(DiskDeviceTest, SetFileNamesAndTheRollOverAt5120BytesFree)
+{
+    writeHostFile('C', "BIG.DAT", pattern(70000, 'b'));
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    TestOperation op(kOperationBackup);
+
+    // 5119 bytes free: no new set.
+    dos::drives().byLetter('E')->freeBytes = 5119;
+    DiskDevice full("E:\\SETS");
+    full.setOperation(&op);
+    EXPECT_EQ(full.openSet(2, 0), eDosDiskFull);
+
+    // DOS reports free space in whole clusters of 32 KiB here: two of them hold the
+    // set's start and 15 pieces, and the fifteenth leaves 3008 bytes free.
+    dos::drives().byLetter('E')->freeBytes = 65536;
+    DiskDevice device("E:\\SETS");
+    startSet(device, catalog, op);
+    const std::string first = device.getPath();
+    EXPECT_EQ(first.substr(0, 8), "E:\\SETS\\");
+    EXPECT_EQ(first.substr(8, 6), "960315");
+    EXPECT_EQ(first.substr(16), ".001");
+    DriveList list;
+    FileNode* big = rootFile(list, "BIG.DAT");
+    ASSERT_NE(big, nullptr);
+    ASSERT_EQ(device.fileStart(big), 0);
+    EXPECT_EQ(device.copyFileToMedium(), eMediumFull);
+    EXPECT_EQ(device.getBytesMoved(), 15u * 4096);   // every byte counted was written
+    EXPECT_EQ(dos::drives().byLetter('E')->freeBytes, 3008u);
+    EXPECT_EQ(device.nextVolume(1), 0);
+    freshDisk();
+    EXPECT_EQ(device.nextVolume(0), 0);
+    EXPECT_EQ(device.getPath(), first.substr(0, first.size() - 3) + "002");
+    EXPECT_EQ(device.copyFileToMedium(), eFileDataComplete);
+    EXPECT_EQ(device.fileEnd(), 0);
+    EXPECT_EQ(device.getFileStatus(), 0);
+    // The second volume starts with the continued file and the bytes still to come.
+    const std::string second = hostBytes(setFile(2));
+    ASSERT_GE(second.size(), DiskDevice::kRecordsOffset + 70000 - 15 * 4096);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(second.data());
+    EXPECT_EQ(getWordAt(bytes, DiskDevice::kVolumeStartOffset), kDiskVolumeStart);
+    EXPECT_EQ(textAt(bytes, DiskDevice::kVolumeStartOffset + 4, 13), "BIG.DAT");
+    EXPECT_EQ(getDwordAt(bytes, DiskDevice::kVolumeStartOffset + DiskSetRecord::kRemainingOffset), 70000u - 15 * 4096);
+    EXPECT_EQ(second.substr(DiskDevice::kRecordsOffset, 70000 - 15 * 4096), pattern(70000, 'b').substr(15 * 4096, 70000 - 15 * 4096));
+    EXPECT_EQ(getWordAt(bytes, DiskDevice::kSetHeaderOffset), CatalogSetHeader::kType);
+    EXPECT_EQ(getWordAt(bytes, DiskDevice::kSetHeaderOffset + 312), 2);
+
+    // The third volume takes the volume number as its extension.
+    EXPECT_EQ(device.nextVolume(1), 0);
+    EXPECT_EQ(device.nextVolume(0), 0);
+    EXPECT_EQ(device.getPath(), first.substr(0, first.size() - 3) + "003");
+    device.closeSet(2, 0);
+}
+
+TEST_F(DiskDeviceTest, StepBudgetMovesWholePiecesUntilItIsExceeded)
+{
+    writeHostFile('C', "STEPS.DAT", pattern(100000, 's'));
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    TestOperation op(kOperationBackup);
+    DiskDevice device("E:\\SETS");
+    startSet(device, catalog, op);
+    DriveList list;
+    ASSERT_EQ(device.fileStart(rootFile(list, "STEPS.DAT")), 0);
+    op.status.stepBudget = 32768;
+    std::vector<uint32_t> moved;
+    EngineErrorCode step = 0;
+    uint32_t before = 0;
+    do {
+        step = device.copyFileToMedium();
+        moved.push_back(op.status.bytesDone - before);
+        before = op.status.bytesDone;
+    } while (step == 0);
+    EXPECT_EQ(step, eFileDataComplete);
+    EXPECT_EQ(moved, (std::vector<uint32_t>{36864, 36864, 26272}));
+    device.fileEnd();
+    device.closeSet(2, 0);
+}
+
+// A file that shrinks while it is copied keeps its announced length on the medium,
+// gets an end record with what was copied and is a failed copy, never a full disk.
+TEST_F(DiskDeviceTest, ShrinkingGrowingAndBusyFilesAreReportedNotTakenAsGood)
+{
+    const std::string original = pattern(10000, 'k');
+    writeHostFile('C', "SHRINK.DAT", original);
+    writeHostFile('C', "GROW.DAT", pattern(5000, 'g'));
+    writeHostFile('C', "BUSY.DAT", pattern(3000, 'u'));
+    writeHostFile('C', "AFTER.DAT", pattern(2000, 'a'));
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    TestOperation op(kOperationBackup);
+    DiskDevice device("E:\\SETS");
+    startSet(device, catalog, op);
+    DriveList list;
+    DriveEntry* c = list.findDrive(2);
+    ASSERT_EQ(device.driveStart(c), 0);
+    ASSERT_EQ(c->loadRoot(true, 0), 0);
+    ASSERT_EQ(device.directoryStart(c->getRoot()), 0);
+
+    op.status.stepBudget = 4096;
+    ASSERT_EQ(device.fileStart(rootFile(list, "SHRINK.DAT")), 0);
+    EXPECT_EQ(device.copyFileToMedium(), 0);
+    std::filesystem::resize_file(host('C', "SHRINK.DAT"), 5000);
+    EXPECT_EQ(device.copyFileToMedium(), eFileDataComplete);
+    EXPECT_EQ(device.getFileStatus(), kFileStatusCopyFailed);
+    EXPECT_EQ(op.status.errorCode, eIncorrectByteCount);
+    EXPECT_EQ(device.getByteCount(), 8192u);
+    EXPECT_EQ(device.getBytesMoved(), 10000u);
+    device.fileEnd();
+    op.status.errorCode = 0;
+
+    op.status.stepBudget = 0;
+    ASSERT_EQ(device.fileStart(rootFile(list, "GROW.DAT")), 0);
+    EXPECT_EQ(device.copyFileToMedium(), eFileDataComplete);
+    std::ofstream(host('C', "GROW.DAT"), std::ios::app) << "more";
+    device.fileEnd();
+    EXPECT_EQ(device.getFileStatus(), kFileStatusSizeDiffers);
+    EXPECT_EQ(op.status.errorCode, eIncorrectByteCount);
+    op.status.errorCode = 0;
+
+    const int holder = dos::sopen("C:\\BUSY.DAT", dos::oRdWr | dos::oBinary, dos::shDenyRW);
+    ASSERT_GE(holder, 0);
+    const uint32_t before = device.getPosition();
+    ASSERT_EQ(device.fileStart(rootFile(list, "BUSY.DAT")), 0);
+    EXPECT_EQ(device.getFileStatus(), kFileStatusNotOpened);
+    EXPECT_EQ(op.status.errorCode, eFileBusy);
+    EXPECT_EQ(device.getPosition(), before);   // nothing on the medium
+    device.fileEnd();
+    dos::close(holder);
+    op.status.errorCode = 0;
+
+    ASSERT_EQ(device.fileStart(rootFile(list, "AFTER.DAT")), 0);
+    EXPECT_EQ(device.copyFileToMedium(), eFileDataComplete);
+    device.fileEnd();
+    ASSERT_EQ(device.setEnd(), 0);
+    ASSERT_EQ(device.finish(), 0);
+    ASSERT_EQ(device.closeSet(2, 0), 0);
+    ASSERT_EQ(catalog.writeTrailer(1, op.getCounters()), 0);
+    catalog.close();
+
+    std::map<std::string, CatalogEntryRecord> records = catalogFiles(catalog);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records["SHRINK.DAT"].getStatus(), kFileStatusCopyFailed);
+    EXPECT_EQ(records["SHRINK.DAT"].getBytesWritten(), 8192u);
+    EXPECT_EQ(records["SHRINK.DAT"].getSize(), 10000u);
+    EXPECT_EQ(records["GROW.DAT"].getStatus(), kFileStatusSizeDiffers);
+    EXPECT_EQ(records["BUSY.DAT"].getStatus(), kFileStatusNotOpened);
+    EXPECT_EQ(records["BUSY.DAT"].getSize(), 0u);
+    EXPECT_EQ(records["AFTER.DAT"].getStatus(), 0);
+
+    // On the medium: the shrunk file's record, its 10000 bytes and the end record.
+    const std::string set = hostBytes(setFile(1));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(set.data());
+    const uint32_t at = records["SHRINK.DAT"].getMediumPosition();
+    EXPECT_EQ(getWordAt(bytes, at), kDiskFile);
+    EXPECT_EQ(set.substr(at + DiskSetRecord::kSize, 8192), original.substr(0, 8192));
+    const uint32_t end = at + DiskSetRecord::kSize + 10000;
+    EXPECT_EQ(getWordAt(bytes, end), kDiskFileEnd);
+    EXPECT_EQ(getDwordAt(bytes, end + DiskSetRecord::kFileSizeOffset), 8192u);
+    EXPECT_EQ(getWordAt(bytes, end + DiskSetRecord::kSize), kDiskFile);   // GROW.DAT follows
+
+    ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+    TestOperation restore(kOperationRestore);
+    restore.destinationPath = "D:\\OUT\\";
+    DiskDevice restorer(&catalog);
+    const RestoreRun back = engine_test::readBackSet(catalog, restorer, restore);
+    ASSERT_EQ(back.result, 0);
+    EXPECT_EQ(readDosFile("D:\\OUT\\SHRINK.DAT"), original.substr(0, 8192));
+    EXPECT_EQ(readDosFile("D:\\OUT\\AFTER.DAT"), pattern(2000, 'a'));
+    EXPECT_EQ(readDosFile("D:\\OUT\\BUSY.DAT"), "<missing>");
+}
+
+// A volume that fills inside a piece carries the rest of that piece to the next one.
+TEST_F(DiskDeviceTest, PieceSplitAcrossVolumesRestoresWhole)
+{
+    writeHostFile('C', "SPLIT.DAT", pattern(30000, 'p'));
+    writeHostFile('C', "NEXT.DAT", pattern(9000, 'n'));
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    TestOperation op(kOperationBackup);
+    DiskDevice device("E:\\SETS");
+    device.setVolumeCap(DiskDevice::kRecordsOffset + 2 * DiskSetRecord::kSize + 6000);
+    DriveList list;
+    list.findDrive(2)->setTagState(1);
+    const BackupRun run = engine_test::backUpDrives(list, device, op, catalog, [] {});
+    ASSERT_EQ(run.result, 0);
+    EXPECT_GE(run.volumeChanges, 5);
+    for (const auto& f : run.files)
+        EXPECT_EQ(f.status, 0) << f.path;
+    EXPECT_EQ(std::filesystem::file_size(setFile(1)), DiskDevice::kRecordsOffset + 2 * DiskSetRecord::kSize + 6000);
+
+    ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+    TestOperation restore(kOperationRestore);
+    restore.destinationPath = "D:\\OUT\\";
+    DiskDevice restorer(&catalog);
+    const RestoreRun back = engine_test::readBackSet(catalog, restorer, restore);
+    ASSERT_EQ(back.result, 0);
+    for (const auto& f : back.files)
+        EXPECT_EQ(f.result, 0) << f.path;
+    EXPECT_EQ(readDosFile("D:\\OUT\\SPLIT.DAT"), pattern(30000, 'p'));
+    EXPECT_EQ(readDosFile("D:\\OUT\\NEXT.DAT"), pattern(9000, 'n'));
+}
+
+TEST_F(DiskDeviceTest, DirectoryPathLongerThanItsFieldIsRefused)
+{
+    std::string relative;
+    for (int level = 0; level < 13; ++level)
+        relative += (level ? "/" : "") + std::string("ABCDEFGH");
+    makeHostDir('C', relative);
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    TestOperation op(kOperationBackup);
+    DiskDevice device("E:\\SETS");
+    startSet(device, catalog, op);
+    DriveList list;
+    DriveEntry* c = list.findDrive(2);
+    ASSERT_EQ(c->loadRoot(false, 0), 0);
+    DirectoryNode* directory = c->getRoot();
+    for (int level = 0; level < 13; ++level) {
+        ASSERT_EQ(directory->loadChildren(false), 0);
+        directory = directory->getFirstChild();
+        ASSERT_NE(directory, nullptr);
+        if (level == 11) {
+            EXPECT_EQ(device.directoryStart(directory), 0);   // "C:\...\" of 111 characters
+        }
+    }
+    const uint32_t before = device.getPosition();
+    EXPECT_EQ(device.directoryStart(directory), eNameTooLong);
+    EXPECT_EQ(device.getPosition(), before);
+    device.closeSet(2, 0);
+}
+
+TEST(SafeNames, NamesFromAMediumThatWouldLeaveTheDestination)
+{
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {{"FILE.TXT", true}, {"A", true},      {"..", false},    {".", false},
+                          {"", false},        {"..\\X", false}, {"A\\B", false}, {"C:X", false},
+                          {"\\ROOT", false}, {"A/B", false},    {"...", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(isSafeNameComponent(c.name), c.safe) << c.name;
+}
+
+TEST(TrailingBackslash, RootKeepsItsOwn)
+{
+    EXPECT_EQ(removeTrailingBackslash("C:\\"), "C:\\");
+    EXPECT_EQ(removeTrailingBackslash("C:\\DATA\\"), "C:\\DATA");
+    EXPECT_EQ(removeTrailingBackslash("C:\\DATA"), "C:\\DATA");
+    EXPECT_EQ(addTrailingBackslash("C:\\DATA"), "C:\\DATA\\");
+    EXPECT_EQ(addTrailingBackslash("C:\\"), "C:\\");
 }
 
 }  // namespace
