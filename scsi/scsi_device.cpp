@@ -6,7 +6,6 @@
 namespace {
 
 constexpr uint8_t kPosting = 0x01;
-constexpr uint8_t kDataIn = 0x08;
 constexpr uint8_t kDataOut = 0x10;
 constexpr uint8_t kNoTransfer = 0x18;
 
