@@ -87,12 +87,14 @@ private:
     ResourceSet& out_;
     size_t p_ = 0;
     int line_ = 1;
+    int tokenLine_ = 1;   // where the current token starts
+    int errorLine_ = 0;   // set when a problem belongs to an earlier token
     Token tok_;
     std::map<std::string, DWORD> defines_;
 
     void fail(const std::string& what)
     {
-        if (out_.error.empty()) out_.error = "line " + std::to_string(line_) + ": " + what;
+        if (out_.error.empty()) out_.error = "line " + std::to_string(errorLine_ ? errorLine_ : tokenLine_) + ": " + what;
         tok_ = Token{};
     }
 
@@ -120,6 +122,7 @@ private:
     void next()
     {
         skipSpace();
+        tokenLine_ = line_;
         tok_ = Token{};
         if (p_ >= s_.size()) return;
         const char c = s_[p_];
@@ -277,9 +280,11 @@ private:
 
     std::vector<uint8_t> file()
     {
+        const int at = tokenLine_;
         const std::string name = string();
         for (const ResourceFile& f : files_)
             if (name == f.name) return std::vector<uint8_t>(f.data, f.data + f.size);
+        errorLine_ = at;
         fail("file not compiled in: " + name);
         return {};
     }
