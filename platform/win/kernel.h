@@ -20,7 +20,6 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 // Strings
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
-int wvsprintf(LPSTR buffer, LPCSTR format, const void* args);
 int lstrlen(LPCSTR s);
 LPSTR lstrcpy(LPSTR dest, LPCSTR src);
 LPSTR lstrcat(LPSTR dest, LPCSTR src);
