@@ -7,6 +7,7 @@
 #include "platform/pc/machine_profile.h"
 #include "platform/scsibus/cdrom_target.h"
 #include "platform/scsibus/disk_target.h"
+#include "platform/scsibus/optical_target.h"
 #include "platform/scsibus/srb_fields.h"
 #include "platform/scsibus/tape_target.h"
 
@@ -25,6 +26,7 @@ std::unique_ptr<Target> makeTarget(const pc::TargetProfile& t)
         return std::make_unique<TapeTarget>(t);
     case pc::DeviceKind::Worm:
     case pc::DeviceKind::Optical:
+        return std::make_unique<OpticalTarget>(t);
     case pc::DeviceKind::Other:
         break;
     }

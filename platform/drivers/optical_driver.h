@@ -1,0 +1,81 @@
+#pragma once
+// The family's resident optical-drive driver for one DOS drive letter: it takes the IOCTL
+// blocks written to its letter (INT 21h AX=4405h), answers them on its cartridge and writes
+// the command status, sense key and sense code into every block's header. Its driver status
+// record, current history mark, parameters record and time stamp live in conventional memory
+// at the addresses its status reports.
+#include <cstdint>
+#include <memory>
+
+#include "platform/dos/interrupts.h"
+#include "platform/scsibus/optical_cartridge.h"
+
+namespace drivers {
+
+struct OpticalDriverIdentity {
+    uint8_t major = 3;
+    uint8_t minor = 10;
+    uint8_t revision = 1;
+    uint8_t type = 20;        // 30 answers as the family's CD-ROM driver
+    uint8_t adapter = 0;
+    uint8_t id = 0;
+    uint8_t lun = 0;
+    uint8_t driveType = 3;
+};
+
+// Command status words the driver writes.
+constexpr uint16_t kOpticalOk = 0x0000;
+constexpr uint16_t kOpticalFailed = 0x8002;
+constexpr uint16_t kOpticalUnknownCommand = 0x8003;
+
+class OpticalDriver {
+public:
+    OpticalDriver(char letter, std::shared_ptr<scsibus::OpticalCartridge> cartridge,
+                  const OpticalDriverIdentity& identity);
+    ~OpticalDriver();
+    OpticalDriver(const OpticalDriver&) = delete;
+    OpticalDriver& operator=(const OpticalDriver&) = delete;
+
+    // Answers the block at the real-mode address; false when it is not in conventional memory.
+    bool execute(uint32_t blockAddress);
+
+    char letter() const { return letter_; }
+    const OpticalDriverIdentity& identity() const { return identity_; }
+    void setCartridge(std::shared_ptr<scsibus::OpticalCartridge> cartridge);
+
+    // Tests: the next `times` blocks of `command` (any when 0) fail with this header.
+    void failNext(uint8_t command, uint16_t status, uint8_t key, uint8_t code, unsigned times = 1);
+    // Tests: blocks served with this command code, and the codes in order of arrival.
+    unsigned requestCount(uint8_t command) const;
+    uint32_t statusAddress() const { return records_; }
+
+private:
+    struct Outcome {
+        uint16_t status = kOpticalOk;
+        uint8_t key = 0;
+        uint8_t code = 0;
+    };
+    Outcome serve(uint8_t* block, uint8_t command);
+    Outcome sectors(uint8_t* block, bool write);
+    void refreshRecords();
+    bool mounted() const { return cartridge_ && cartridge_->isOpen() && mounted_; }
+
+    char letter_;
+    std::shared_ptr<scsibus::OpticalCartridge> cartridge_;
+    OpticalDriverIdentity identity_;
+    bool mounted_ = true;
+    uint8_t cacheMode_ = 0;
+    uint8_t errorLogMode_ = 0;
+    uint8_t dosMode_ = 0;
+    uint8_t autoReset_ = 0;
+    uint8_t stamp_[7] = {0x19, 0x94, 0x01, 0x01, 0x00, 0x00, 0x00};
+    uint16_t recordsSegment_ = 0;
+    uint32_t records_ = 0;   // status, mark, parameters, time stamp, one after the other
+    Outcome planned_;
+    uint8_t plannedCommand_ = 0;
+    unsigned plannedTimes_ = 0;
+    unsigned counts_[256] = {};
+    dos::InterruptHook hook_;
+};
+
+}  // namespace drivers

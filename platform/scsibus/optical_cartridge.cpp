@@ -1,0 +1,266 @@
+#include "platform/scsibus/optical_cartridge.h"
+
+#include <cstring>
+#include <fstream>
+
+
+namespace scsibus {
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'V', 'K', 'C', 'A', 'R', 'T', '1'};
+// The history-mark area: the sectors below the initial mark sector, down to sector 1.
+constexpr uint32_t kInitialMarkSector = 64;
+constexpr uint32_t kInitialDataSector = 65;
+constexpr uint32_t kBootSectorFatReserved = 20;
+
+uint32_t roundUp(uint32_t value, uint32_t unit) { return (value + unit - 1) / unit * unit; }
+
+void put16(uint8_t* p, uint16_t v) { p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); }
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t get32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+bool OpticalCartridge::create(const std::string& path, CartridgeClass kind, uint32_t sectors, uint16_t sectorSize,
+                              std::string& error)
+{
+    if (sectors <= kInitialDataSector + 1 || sectorSize < 512) {
+        error = path + ": a cartridge needs more than " + std::to_string(kInitialDataSector + 1) +
+                " sectors of at least 512 bytes";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = path + ": cannot be created";
+        return false;
+    }
+    uint8_t header[kCartridgeHeaderLength] = {};
+    std::memcpy(header, kMagic, sizeof kMagic);
+    header[8] = static_cast<uint8_t>(kind);
+    put16(header + 12, sectorSize);
+    put32(header + 16, sectors);
+    put32(header + 20, kInitialDataSector);
+    put32(header + 24, kInitialMarkSector);
+    put32(header + 28, kInitialDataSector);
+    put32(header + 32, 0);
+    put32(header + 36, 0);
+    put16(header + 40, 0);
+    put32(header + 44, kInitialMarkSector);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    std::vector<char> map(roundUp(sectors, 512), 0);
+    out.write(map.data(), static_cast<std::streamsize>(map.size()));
+    out.close();
+    if (!out) {
+        error = path + ": cannot be written";
+        return false;
+    }
+    OpticalCartridge cartridge;
+    if (!cartridge.open(path, error))
+        return false;
+    // The boot sector: one FAT and 20 reserved sectors in the family's own layout.
+    std::vector<uint8_t> boot(sectorSize, 0);
+    boot[0] = 0xEB;
+    boot[1] = 0x3C;
+    boot[2] = 0x90;
+    std::memcpy(boot.data() + 3, "IBM TVK6", 8);
+    put16(boot.data() + 11, sectorSize);
+    boot[13] = 4;
+    put16(boot.data() + 14, kBootSectorFatReserved);
+    boot[16] = 1;
+    put16(boot.data() + 17, 512);
+    const uint32_t dataSectors = sectors - kInitialDataSector;
+    put16(boot.data() + 19, dataSectors < 0x10000 ? static_cast<uint16_t>(dataSectors) : 0);
+    boot[21] = 0xF0;
+    put16(boot.data() + 22, 8);
+    put32(boot.data() + 32, dataSectors < 0x10000 ? 0 : dataSectors);
+    boot[38] = 0x29;
+    put32(boot.data() + 39, 0x19941024);
+    std::memcpy(boot.data() + 43, "NO NAME    ", 11);
+    std::memcpy(boot.data() + 54, "FAT16   ", 8);
+    boot[sectorSize - 2] = 0x55;
+    boot[sectorSize - 1] = 0xAA;
+    if (cartridge.write(kInitialDataSector, boot.data()) != SectorResult::Ok) {
+        error = path + ": the boot sector cannot be written";
+        return false;
+    }
+    cartridge.nextAvailable_ = kInitialDataSector + 1;
+    return cartridge.saveHeader();
+}
+
+bool OpticalCartridge::open(const std::string& path, std::string& error)
+{
+    if (!image_.open(path, false, error))
+        return false;
+    uint8_t header[kCartridgeHeaderLength];
+    if (!image_.read(0, header, sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
+        header[8] < 1 || header[8] > 3) {
+        error = path + ": not an optical cartridge image";
+        image_.close();
+        return false;
+    }
+    kind_ = static_cast<CartridgeClass>(header[8]);
+    writeProtect_ = header[9];
+    lockFlags_ = header[10];
+    sectorSize_ = get16(header + 12);
+    sectors_ = get32(header + 16);
+    nextAvailable_ = get32(header + 20);
+    initialMark_ = get32(header + 24);
+    initialData_ = get32(header + 28);
+    currentMark_ = get32(header + 32);
+    formatBase_ = get32(header + 36);
+    formatArea_ = get16(header + 40);
+    lastMark_ = get32(header + 44);
+    written_.assign(sectors_, 0);
+    if (sectorSize_ < 512 || sectors_ == 0 || initialMark_ >= sectors_ ||
+        !image_.read(mapOffset(), written_.data(), sectors_)) {
+        error = path + ": the cartridge image is damaged";
+        image_.close();
+        return false;
+    }
+    return true;
+}
+
+bool OpticalCartridge::saveHeader()
+{
+    uint8_t header[kCartridgeHeaderLength] = {};
+    std::memcpy(header, kMagic, sizeof kMagic);
+    header[8] = static_cast<uint8_t>(kind_);
+    header[9] = writeProtect_;
+    header[10] = lockFlags_;
+    put16(header + 12, sectorSize_);
+    put32(header + 16, sectors_);
+    put32(header + 20, nextAvailable_);
+    put32(header + 24, initialMark_);
+    put32(header + 28, initialData_);
+    put32(header + 32, currentMark_);
+    put32(header + 36, formatBase_);
+    put16(header + 40, formatArea_);
+    put32(header + 44, lastMark_);
+    return image_.write(0, header, sizeof header);
+}
+
+uint64_t OpticalCartridge::sectorOffset(uint32_t sector) const
+{
+    return kCartridgeHeaderLength + roundUp(sectors_, 512) + static_cast<uint64_t>(sector) * sectorSize_;
+}
+
+bool OpticalCartridge::readable(uint32_t sector) const
+{
+    if (!isWritten(sector))
+        return false;
+    if (!isWorm() || sector <= initialMark_ || currentMark_ == 0)
+        return true;
+    uint8_t mark[kHistoryMarkLength];
+    const_cast<OpticalCartridge*>(this)->markAt(currentMark_, mark);
+    return sector < get32(mark + 10);
+}
+
+SectorResult OpticalCartridge::read(uint32_t sector, uint8_t* to)
+{
+    if (sector >= sectors_)
+        return SectorResult::OutOfRange;
+    if (!readable(sector))
+        return SectorResult::Blank;
+    return image_.read(sectorOffset(sector), to, sectorSize_) ? SectorResult::Ok : SectorResult::HostError;
+}
+
+// The data reaches the image before the sector counts as written.
+SectorResult OpticalCartridge::write(uint32_t sector, const uint8_t* from)
+{
+    if (sector >= sectors_)
+        return SectorResult::OutOfRange;
+    if (writeProtect_ != 0)
+        return SectorResult::WriteProtected;
+    if (kind_ == CartridgeClass::Worm && written_[sector] != 0)
+        return SectorResult::AlreadyWritten;
+    if (!image_.write(sectorOffset(sector), from, sectorSize_))
+        return SectorResult::HostError;
+    const uint8_t one = 1;
+    if (!image_.write(mapOffset() + sector, &one, 1))
+        return SectorResult::HostError;
+    written_[sector] = 1;
+    return SectorResult::Ok;
+}
+
+bool OpticalCartridge::setNextAvailable(uint32_t sector)
+{
+    if (sector >= sectors_)
+        return false;
+    nextAvailable_ = sector;
+    return saveHeader();
+}
+
+bool OpticalCartridge::setWriteProtect(uint8_t flags)
+{
+    writeProtect_ = flags;
+    return saveHeader();
+}
+
+bool OpticalCartridge::setLockFlags(uint8_t flags)
+{
+    lockFlags_ = flags;
+    return saveHeader();
+}
+
+bool OpticalCartridge::setFormatArea(uint16_t area, uint32_t base)
+{
+    if (base >= sectors_)
+        return false;
+    formatArea_ = area;
+    formatBase_ = base;
+    return saveHeader();
+}
+
+SectorResult OpticalCartridge::writeHistoryMark(const HistoryMarkInfo& info)
+{
+    if (lastMark_ <= 1)
+        return SectorResult::OutOfRange;
+    const uint32_t sector = lastMark_ - 1;
+    std::vector<uint8_t> bytes(sectorSize_, 0);
+    std::memcpy(bytes.data(), kHistoryMarkId, sizeof kHistoryMarkId);
+    put32(bytes.data() + 10, nextAvailable_);
+    std::memcpy(bytes.data() + 14, info.stamp, 7);
+    bytes[26] = info.flag;
+    bytes[27] = info.type;
+    put16(bytes.data() + 29, info.number);
+    std::memcpy(bytes.data() + 43, info.version, 3);
+    SectorResult result = write(sector, bytes.data());
+    if (result != SectorResult::Ok)
+        return result;
+    lastMark_ = sector;
+    currentMark_ = sector;
+    return saveHeader() ? SectorResult::Ok : SectorResult::HostError;
+}
+
+void OpticalCartridge::markAt(uint32_t sector, uint8_t* to)
+{
+    std::memset(to, 0, kHistoryMarkLength);
+    if (!isWritten(sector) || sector == 0 || sector >= initialMark_)
+        return;
+    std::vector<uint8_t> bytes(sectorSize_);
+    if (image_.read(sectorOffset(sector), bytes.data(), sectorSize_) &&
+        std::memcmp(bytes.data(), kHistoryMarkId, sizeof kHistoryMarkId) == 0)
+        std::memcpy(to, bytes.data(), kHistoryMarkLength);
+}
+
+bool OpticalCartridge::switchHistoryMark(uint32_t sector)
+{
+    uint8_t mark[kHistoryMarkLength];
+    markAt(sector, mark);
+    if (mark[0] == 0)
+        return false;
+    currentMark_ = sector;
+    return saveHeader();
+}
+
+}  // namespace scsibus

@@ -1,0 +1,35 @@
+#pragma once
+// An optical drive on the bus (WORM, erasable WORM or rewritable cartridge): READ and WRITE
+// (6 and 10) and READ CAPACITY on the OpticalCartridge that the optical-drive driver shares.
+// The profile's Image names the cartridge image; an empty Image is an empty drive.
+#include <memory>
+
+#include "platform/scsibus/optical_cartridge.h"
+#include "platform/scsibus/target.h"
+
+namespace scsibus {
+
+class OpticalTarget : public Target {
+public:
+    explicit OpticalTarget(const pc::TargetProfile& profile);
+    ~OpticalTarget() override;
+
+    const std::shared_ptr<OpticalCartridge>& cartridge() const { return cartridge_; }
+    // Takes the cartridge of `path` (empty: ejects it); false with the reason.
+    bool insert(const std::string& path, std::string& error);
+    void eject();
+
+private:
+    bool ready(Sense& why) const override;
+
+    void read6(Request& request);
+    void read10(Request& request);
+    void write6(Request& request);
+    void write10(Request& request);
+    void transfer(Request& request, uint32_t sector, uint32_t count, bool write);
+    void readCapacity(Request& request);
+
+    std::shared_ptr<OpticalCartridge> cartridge_;
+};
+
+}  // namespace scsibus
