@@ -12,12 +12,6 @@ std::string stateDirectoryOf(const std::string& profile)
     return (p.parent_path() / (p.stem().string() + ".state")).string();
 }
 
-std::string stateDirectory()
-{
-    const std::string dir = stateDirectoryOf(profilePath());
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    return std::filesystem::is_directory(dir, ec) ? dir : std::string();
-}
+std::string stateDirectory() { return stateDirectoryOf(profilePath()); }
 
 }  // namespace pc

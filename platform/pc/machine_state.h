@@ -7,7 +7,7 @@
 namespace pc {
 
 std::string stateDirectoryOf(const std::string& profile);
-// The state folder of the PC at profilePath(), created when missing; empty when it cannot be.
+// The state folder of the PC at profilePath(); those who write into it create it.
 std::string stateDirectory();
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <unistd.h>
@@ -57,7 +58,8 @@ bool restartMachine()
 
     const std::string dir = machineStateDirectory();
     const uint32_t count = powerOnCount() + 1;
-    if (!dir.empty()) {
+    std::error_code ec;
+    if (std::filesystem::create_directories(dir, ec), std::filesystem::is_directory(dir, ec)) {
         const dos::DateTime t = dos::clock().now();
         char stamp[32];
         std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,

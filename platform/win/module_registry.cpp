@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -109,7 +110,8 @@ ModuleHold::ModuleHold(const ModuleRegistry& registry, const std::string& name)
     const std::string key = moduleKey(name);
     if (key.empty() || registry.directory().empty())
         return;
-    mkdir(registry.directory().c_str(), 0777);
+    std::error_code ec;
+    std::filesystem::create_directories(registry.directory(), ec);
     path_ = registry.directory() + "/" + key + "." + std::to_string(getpid());
     // Another process may clear the file away as stale between our open and our lock;
     // the lock counts only once the path still names the locked file.
@@ -138,8 +140,7 @@ ModuleHold::~ModuleHold()
 const ModuleRegistry& moduleRegistry()
 {
     if (!current())
-        current() = std::make_unique<ModuleRegistry>(pc::stateDirectory().empty() ? std::string()
-                                                                                   : pc::stateDirectory() + "/modules");
+        current() = std::make_unique<ModuleRegistry>(pc::stateDirectory() + "/modules");
     return *current();
 }
 
