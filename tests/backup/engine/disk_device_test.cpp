@@ -508,6 +508,153 @@ TEST_F(DiskDeviceTest, DirectoryPathLongerThanItsFieldIsRefused)
     device.closeSet(2, 0);
 }
 
+class DamagedSetTest : public DiskDeviceTest {
+protected:
+    static constexpr int kFiles = 90;   // a catalog of more than 4 KiB
+
+    void SetUp() override
+    {
+        DiskDeviceTest::SetUp();
+        for (int i = 0; i < kFiles; ++i)
+            writeHostFile('C', std::string(i < kFiles / 2 ? "ONE/" : "TWO/") + "F" + std::to_string(i) + ".DAT",
+                          pattern(20 + static_cast<size_t>(i) * 37 % 150, static_cast<char>('a' + i % 26)));
+        EngineErrorCode rc = 0;
+        catalog_ = std::make_unique<CatalogFile>("F:\\", &rc);
+        TestOperation op(kOperationBackup);
+        DiskDevice device("E:\\SETS");
+        ASSERT_EQ(backUp(device, *catalog_, op).result, 0);
+        catalogHost_ = host('F', catalog_->getFileNamePart());
+        setHost_ = setFile(1);
+        setBytes_ = hostBytes(setHost_);
+        catalogBytes_ = hostBytes(catalogHost_);
+        ASSERT_EQ(setFile(2), "");
+        ASSERT_GT(catalogBytes_.size(), 4096u);
+    }
+    static void writeBytes(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    RestoreRun restoreInto(const std::string& folder)
+    {
+        EXPECT_EQ(dos::mkdir(folder), 0);
+        CatalogFile catalog(catalog_->getName().c_str());
+        TestOperation restore(kOperationRestore);
+        restore.destinationPath = folder + "\\";
+        DiskDevice device(&catalog);
+        return engine_test::readBackSet(catalog, device, restore);
+    }
+
+    std::unique_ptr<CatalogFile> catalog_;
+    std::string catalogHost_;
+    std::string setHost_;
+    std::string setBytes_;
+    std::string catalogBytes_;
+};
+
+TEST_F(DamagedSetTest, SetFileCutAtEvery4KiBIsRefusedAndTheRestRestored)
+{
+    const std::map<std::string, CatalogEntryRecord> records = catalogFiles(*catalog_);
+    ASSERT_EQ(records.size(), static_cast<size_t>(kFiles));
+    for (size_t cut = 0; cut < setBytes_.size(); cut += 4096) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        writeBytes(setHost_, setBytes_.substr(0, cut));
+        {
+            CatalogFile catalog(catalog_->getName().c_str());
+            TestOperation probe(kOperationRestore);
+            DiskDevice device(&catalog);
+            device.setOperation(&probe);
+            probe.setCatalogFile(&catalog);
+            ASSERT_EQ(device.openSet(0, 0), 0);
+            EXPECT_NE(device.readVolumeHeader(1), 0);   // never taken for a finished set
+            device.closeSet(0, 0);
+        }
+        const std::string folder = "D:\\T" + std::to_string(cut / 4096);
+        const RestoreRun run = restoreInto(folder);
+        if (cut < DiskDevice::kRecordsOffset) {
+            EXPECT_NE(run.result, 0);
+        } else {
+            std::map<std::string, EngineErrorCode> results;
+            for (const auto& f : run.files)
+                results[f.path] = f.result;
+            for (const auto& [name, record] : records) {
+                const bool whole = record.getMediumPosition() + DiskSetRecord::kSize + record.getSize() <= cut;
+                const std::string dir = std::stoi(name.substr(1)) < kFiles / 2 ? "ONE" : "TWO";
+                const std::string restored = readDosFile(folder + "\\" + dir + "\\" + name);
+                const auto result = results.find("C:\\" + dir + "\\" + name);
+                if (whole) {
+                    EXPECT_TRUE(restored == readDosFile("C:\\" + dir + "\\" + name)) << name;
+                    ASSERT_NE(result, results.end()) << name;
+                    EXPECT_EQ(result->second, 0) << name;
+                } else {
+                    EXPECT_EQ(restored, "<missing>") << name;   // no partial file left behind
+                    if (result != results.end()) {
+                        EXPECT_NE(result->second, 0) << name;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(hostBytes(setHost_), setBytes_.substr(0, cut));
+        EXPECT_EQ(hostBytes(catalogHost_), catalogBytes_);
+    }
+    writeBytes(setHost_, setBytes_);
+    const RestoreRun whole = restoreInto("D:\\ALL");
+    EXPECT_EQ(whole.result, 0);
+    EXPECT_EQ(whole.files.size(), static_cast<size_t>(kFiles));
+}
+
+TEST_F(DamagedSetTest, CatalogCutAtEvery4KiBIsRefused)
+{
+    for (size_t cut = 0; cut < catalogBytes_.size(); cut += 4096) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        writeBytes(catalogHost_, catalogBytes_.substr(0, cut));
+        CatalogFile catalog(catalog_->getName().c_str());
+        DriveList list(&catalog);
+        EXPECT_NE(list.getCatalogResult(), 0);
+        EXPECT_EQ(list.entries(), 0u);
+        const RestoreRun run = restoreInto("D:\\T" + std::to_string(cut / 4096));
+        EXPECT_NE(run.result, 0);
+        EXPECT_TRUE(run.files.empty());
+        EXPECT_EQ(hostBytes(catalogHost_), catalogBytes_.substr(0, cut));
+        EXPECT_EQ(hostBytes(setHost_), setBytes_);
+    }
+}
+
+// Names planted in a catalog that would reach outside the destination are refused,
+// and nothing is written outside it.
+TEST_F(DamagedSetTest, UnsafeNamesFromTheCatalogAreRefused)
+{
+    std::string patched = catalogBytes_;
+    int directories = 0;
+    for (size_t at = CatalogFile::kRecordsOffset; at + kCatalogUnit <= patched.size();) {
+        auto* unit = reinterpret_cast<uint8_t*>(patched.data() + at);
+        CatalogEntryRecord record(unit);
+        if (unit[0] == kCatalogDirectoryType && record.getName() == "TWO") {
+            ++directories;
+            record.setName("..");
+            std::memcpy(unit, record.bytes(), kCatalogUnit);
+        } else if (unit[0] == kCatalogFileType && record.getName() == "F7.DAT") {
+            record.setName("..\\F7.DAT");
+            std::memcpy(unit, record.bytes(), kCatalogUnit);
+        }
+        at += unit[0] == kCatalogDriveType || unit[0] == kCatalogTrailerType ? 2 * kCatalogUnit : kCatalogUnit;
+    }
+    ASSERT_EQ(directories, 1);
+    writeBytes(catalogHost_, patched);
+    const RestoreRun run = restoreInto("D:\\OUT");
+    ASSERT_EQ(run.result, 0);
+    int refused = 0;
+    for (const auto& f : run.files)
+        refused += f.result == eUnsafeName ? 1 : 0;
+    EXPECT_EQ(refused, 2);   // the directory ".." with all it holds, and "..\F7.DAT"
+    EXPECT_EQ(readDosFile("D:\\OUT\\ONE\\F8.DAT"), readDosFile("C:\\ONE\\F8.DAT"));
+    EXPECT_EQ(readDosFile("D:\\OUT\\ONE\\F7.DAT"), "<missing>");
+    EXPECT_EQ(readDosFile("D:\\OUT\\F7.DAT"), "<missing>");
+    std::map<std::string, DosEntry> top;
+    listTree("D:", "", &top);
+    for (const auto& [path, entry] : top)
+        EXPECT_EQ(path.rfind("\\OUT", 0), 0u) << path;
+}
+
 TEST(SafeNames, NamesFromAMediumThatWouldLeaveTheDestination)
 {
     struct Case {
