@@ -12,6 +12,10 @@
 #include <string>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/host/png.h"
 #include "platform/host/sdl_host.h"
 #include "platform/host/session.h"
@@ -66,6 +70,10 @@ TEST(DemoOnSdl, ShowsTheSamePixelsAsHeadless)
 #if TAVIK_HAVE_SDL2
     VirtualDisplay display;
     if (!display.ready()) GTEST_SKIP() << "Xvfb is not installed";
+#if defined(__SANITIZE_ADDRESS__)
+    // The X11 and D-Bus libraries under SDL keep allocations for the life of the process.
+    __lsan_disable();
+#endif
     host::Session s;
     host::SdlHost sdl;
     ASSERT_TRUE(sdl.open("Layer Demo"));
@@ -97,6 +105,9 @@ TEST(DemoOnSdl, ShowsTheSamePixelsAsHeadless)
     ASSERT_EQ(reference.width, shown.width);
     ASSERT_EQ(reference.height, shown.height);
     EXPECT_TRUE(reference.pixels == shown.pixels);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     if (reference.pixels != shown.pixels) host::writePng(std::string(TAVIK_SOURCE_DIR) + "/tests/platform/win/demo_about.sdl.actual.png", shown);
 #else
     GTEST_SKIP() << "built without SDL2";
