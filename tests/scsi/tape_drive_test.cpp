@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/dos/arena.h"
 #include "platform/scsibus/bus.h"
+#include "platform/scsibus/tape_image.h"
 #include "support/sim_pc.h"
 #include "support/temp_dos_drive.h"
 
@@ -181,6 +183,22 @@ TEST_F(TapeDriveTest, DriveInformationFromTableAndBlockDescriptor)
     c.writeHostFile("TAPEDRV.DAT", table(0x0400));
     listed.reinitialize();
     EXPECT_EQ(listed.getDriveMask(), 0x0400);
+
+    // With bit 08h a drive counts only while its cartridge reports a density code.
+    c.writeHostFile("TAPEDRV.DAT", table(0x0008));
+    EXPECT_TRUE(TapeDrive(0, 2, 0, nullptr, kTable).isValid());
+    std::filesystem::remove(pc.file("tape.tap"));
+    scsibus::TapeCartridge undefined;
+    undefined.density = 0;
+    std::string error;
+    ASSERT_TRUE(scsibus::TapeImage::create(pc.file("tape.tap"), undefined, error)) << error;
+    pc.restartBus();
+    TapeDrive dense(0, 2, 0, nullptr, kTable);
+    EXPECT_EQ(dense.getDensityCode(), 0);
+    EXPECT_FALSE(dense.isValid());
+    c.writeHostFile("TAPEDRV.DAT", table(0));
+    dense.reinitialize();
+    EXPECT_TRUE(dense.isValid());
 }
 
 TEST_F(TapeDriveTest, ReadinessRetriesOnlyUnitAttention)
