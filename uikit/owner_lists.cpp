@@ -1,0 +1,113 @@
+#include "uikit/owner_lists.h"
+
+namespace {
+
+DWORD listStyle(DWORD style, int sorted)
+{
+    return (style | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_NOTIFY |
+            (sorted ? LBS_SORT : 0)) & ~LBS_HASSTRINGS;
+}
+
+DWORD comboStyle(DWORD style, int sorted)
+{
+    return (style | WS_BORDER | WS_VSCROLL | CBS_NOINTEGRALHEIGHT | CBS_OWNERDRAWFIXED | CBS_DROPDOWNLIST |
+            (sorted ? CBS_SORT : 0)) & ~CBS_HASSTRINGS;
+}
+
+// A bound template item takes the owner-draw styles too.
+void restyle(HWND hwnd, DWORD (*styled)(DWORD, int), int sorted)
+{
+    if (hwnd) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(styled(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), sorted)));
+}
+
+LPARAM asItem(DWORD value) { return static_cast<LPARAM>(value); }
+
+}  // namespace
+
+zOwnerListBox::zOwnerListBox(int sorted, zDialogFrame* dialog, int id) : zListBoxBase(dialog, id)
+{
+    restyle(hwnd(), listStyle, sorted);
+}
+
+zOwnerListBox::zOwnerListBox(int sorted, zWindow* parent, zSizer* sizer, ulong style, const char* title, int id)
+    : zListBoxBase(parent, sizer, listStyle(style, sorted), title, id)
+{
+}
+
+int zOwnerListBox::add(DWORD value)
+{
+    const int index = static_cast<int>(send(LB_ADDSTRING, 0, asItem(value)));
+    if (index != LB_ERR && index != LB_ERRSPACE) send(LB_SETITEMDATA, static_cast<WPARAM>(index), asItem(value));
+    return index;
+}
+
+int zOwnerListBox::insert(DWORD value, int index)
+{
+    return static_cast<int>(send(LB_INSERTSTRING, static_cast<WPARAM>(index), asItem(value)));
+}
+
+int zOwnerListBox::selection(DWORD value)
+{
+    return static_cast<int>(send(LB_SELECTSTRING, static_cast<WPARAM>(-1), asItem(value)));
+}
+
+int zOwnerListBox::selectionIndex(int index) { return static_cast<int>(send(LB_SETCURSEL, static_cast<WPARAM>(index))); }
+
+DWORD zOwnerListBox::item(int index)
+{
+    DWORD value = 0;
+    if (send(LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&value)) == LB_ERR) return 0;
+    return value;
+}
+
+zOwnerComboBox::zOwnerComboBox(int sorted, zDialogFrame* dialog, int id) : zComboBoxBase(dialog, id)
+{
+    restyle(hwnd(), comboStyle, sorted);
+}
+
+zOwnerComboBox::zOwnerComboBox(int sorted, zWindow* parent, zSizer* sizer, ulong style, const char* title, int id)
+    : zComboBoxBase(parent, sizer, comboStyle(style, sorted), title, id)
+{
+}
+
+int zOwnerComboBox::add(DWORD value)
+{
+    const int index = static_cast<int>(send(CB_ADDSTRING, 0, asItem(value)));
+    if (index != CB_ERR && index != CB_ERRSPACE) send(CB_SETITEMDATA, static_cast<WPARAM>(index), asItem(value));
+    return index;
+}
+
+int zOwnerComboBox::insert(DWORD value, int index)
+{
+    return static_cast<int>(send(CB_INSERTSTRING, static_cast<WPARAM>(index), asItem(value)));
+}
+
+int zOwnerComboBox::selection(DWORD value)
+{
+    return static_cast<int>(send(CB_SELECTSTRING, static_cast<WPARAM>(-1), asItem(value)));
+}
+
+int zOwnerComboBox::selectionIndex(int index) { return static_cast<int>(send(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+
+DWORD zOwnerComboBox::item(int index)
+{
+    DWORD value = 0;
+    if (send(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&value)) == CB_ERR) return 0;
+    return value;
+}
+
+void fillBitmap(HBITMAP bitmap, zColor fill, zColor surface)
+{
+    const HDC screen = GetDC(0);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    const HBRUSH brush = CreateSolidBrush(fill.value());
+    const HGDIOBJ oldBrush = SelectObject(memory, brush);
+    ExtFloodFill(memory, 0, 0, surface.value(), FLOODFILLSURFACE);
+    ExtFloodFill(memory, 0, 15, surface.value(), FLOODFILLSURFACE);
+    SelectObject(memory, oldBrush);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(brush);
+    DeleteDC(memory);
+    ReleaseDC(0, screen);
+}
