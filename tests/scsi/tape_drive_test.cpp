@@ -11,6 +11,8 @@
 #include "platform/dos/arena.h"
 #include "platform/scsibus/bus.h"
 #include "platform/scsibus/tape_image.h"
+#include "platform/scsibus/tape_target.h"
+#include "scsi/device_fixture.h"
 #include "support/sim_pc.h"
 #include "support/temp_dos_drive.h"
 
@@ -584,6 +586,19 @@ TEST_F(TapeDriveTest, EjectByDriveType)
     at = mark();
     EXPECT_EQ(plain.tapeEject(), eScsiSuccess);
     EXPECT_EQ(sentSince(at, 2), (std::vector<std::vector<uint8_t>>{{0x1B, 0, 0, 0, 0, 0}}));
+
+    // Posted, the vendor command's request block goes to the completion routine.
+    std::string error;
+    ASSERT_TRUE(static_cast<scsibus::TapeTarget*>(scsibus::bus().adapter(0)->unit(5, 0))
+                    ->changeCartridge(pc.file("eject.tap"), error))
+        << error;
+    TapeDrive posted(0, 5, 0, nullptr, kTable);
+    EXPECT_EQ(posted.tapeEject(device_fixture::Completions::post), eScsiPending);
+    EXPECT_TRUE(device_fixture::Completions::received.empty());
+    scsibus::bus().pumpPosted();
+    ASSERT_EQ(device_fixture::Completions::received.size(), 1u);
+    EXPECT_EQ(device_fixture::Completions::received[0]->getCdb().getByte(0), 0xDF);
+    device_fixture::Completions::releaseAll();
 }
 
 }  // namespace

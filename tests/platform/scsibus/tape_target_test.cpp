@@ -406,6 +406,20 @@ TEST_F(Tape, ImageLayoutIsTheDocumentedOne)
         1, 0, 0, 0xE0};
     EXPECT_EQ(bytes, expected);
 
+    // A bad record reads back as a medium error, and the tape moves past it.
+    const std::string bad = (dir / "bad.tap").string();
+    std::ofstream(bad, std::ios::binary)
+        .write(reinterpret_cast<const char*>(expected.data()), 24)
+        .write("\x02\0\0\x80\x11\x22\x02\0\0\x80\x01\0\0\0\x33\0\x01\0\0\0", 20);
+    insert(bad, true, 0);
+    Outcome o = run(cdb6(0x08, 0, 2), 2);
+    EXPECT_EQ(o.key, 0x3);
+    EXPECT_EQ(o.asc, 0x11);
+    o = run(cdb6(0x08, 0, 1), 1);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[0], 0x33);
+    drive.reset();
+
     // Damage is named, not guessed at.
     std::ofstream(path, std::ios::binary | std::ios::app).write("\x05\0\0\0", 4);
     TapeImage image;
