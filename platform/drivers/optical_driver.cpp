@@ -16,6 +16,10 @@ constexpr uint32_t kStampOffset = 320;
 constexpr uint32_t kRecordsLength = 352;
 constexpr uint32_t kMarkBufferLength = 512;
 
+// DOS error codes of a failed IOCTL write.
+constexpr uint16_t kInvalidData = 0x0D;
+constexpr uint16_t kGeneralFailure = 0x1F;
+
 // Sense of the driver's own answers.
 constexpr uint8_t kNotReady = 0x02;
 constexpr uint8_t kMediumError = 0x03;
@@ -78,8 +82,11 @@ OpticalDriver::OpticalDriver(char letter, std::shared_ptr<scsibus::OpticalCartri
     hook_ = dos::InterruptHook(0x21, [this, drive](dos::Registers& r) {
         if (r.ax != 0x4405 || r.bl() != drive)
             return false;
-        if (!execute(dos::makeRealMode(r.ds, r.dx)))
-            r.fail(0x0D);
+        uint16_t status = 0;
+        if (!execute(dos::makeRealMode(r.ds, r.dx), status))
+            r.fail(kInvalidData);
+        else if (status != kOpticalOk)
+            r.fail(kGeneralFailure);
         else
             r.setCarry(false);
         return true;
@@ -108,7 +115,7 @@ void OpticalDriver::failNext(uint8_t command, uint16_t status, uint8_t key, uint
 
 unsigned OpticalDriver::requestCount(uint8_t command) const { return counts_[command]; }
 
-bool OpticalDriver::execute(uint32_t blockAddress)
+bool OpticalDriver::execute(uint32_t blockAddress, uint16_t& status)
 {
     uint8_t* head = dos::arena().atRealMode(blockAddress, 6);
     if (head == nullptr)
@@ -128,6 +135,7 @@ bool OpticalDriver::execute(uint32_t blockAddress)
     put16(block + 2, outcome.status);
     block[4] = outcome.key;
     block[5] = outcome.code;
+    status = outcome.status;
     refreshRecords();
     return true;
 }
@@ -186,11 +194,12 @@ void OpticalDriver::refreshRecords()
     std::memcpy(p + 60, type, std::strlen(type));
 }
 
-OpticalDriver::Outcome OpticalDriver::sectors(uint8_t* block, bool write)
+// Logical sectors are those of the DOS volume, which begins at the cartridge's initial data sector.
+OpticalDriver::Outcome OpticalDriver::sectors(uint8_t* block, bool write, bool logical)
 {
     if (!mounted())
         return {kOpticalFailed, kNotReady, 0x3A};
-    const uint32_t first = get32(block + 6);
+    const uint32_t first = get32(block + 6) + (logical ? cartridge_->initialDataSector() : 0);
     const uint16_t count = get16(block + 10);
     const uint32_t size = cartridge_->sectorSize();
     uint8_t* buffer = dos::arena().atRealMode(get32(block + 12), static_cast<uint32_t>(count) * size);
@@ -225,11 +234,13 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
     const bool hasCartridge = cartridge_ && cartridge_->isOpen();
     switch (command) {
     case 1:
-    case 29:
-        return sectors(block, false);
+        return sectors(block, false, false);
     case 2:
+        return sectors(block, true, false);
+    case 29:
+        return sectors(block, false, true);
     case 30:
-        return sectors(block, true);
+        return sectors(block, true, true);
     case 3: {
         if (!mounted())
             return {kOpticalFailed, kNotReady, 0x3A};

@@ -36,8 +36,10 @@ public:
     OpticalDriver(const OpticalDriver&) = delete;
     OpticalDriver& operator=(const OpticalDriver&) = delete;
 
-    // Answers the block at the real-mode address; false when it is not in conventional memory.
-    bool execute(uint32_t blockAddress);
+    // Answers the block at the real-mode address with the command status it wrote into the
+    // block; false when the block is not in conventional memory. DOS fails the IOCTL write
+    // (carry) whenever the status is not 0, as it does for a driver's error bit.
+    bool execute(uint32_t blockAddress, uint16_t& status);
 
     char letter() const { return letter_; }
     const OpticalDriverIdentity& identity() const { return identity_; }
@@ -56,7 +58,7 @@ private:
         uint8_t code = 0;
     };
     Outcome serve(uint8_t* block, uint8_t command);
-    Outcome sectors(uint8_t* block, bool write);
+    Outcome sectors(uint8_t* block, bool write, bool logical);
     void refreshRecords();
     bool mounted() const { return cartridge_ && cartridge_->isOpen() && mounted_; }
 

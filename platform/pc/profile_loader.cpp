@@ -24,9 +24,9 @@ struct KindEntry {
 constexpr KindEntry kKinds[] = {
     {"disk", DeviceKind::Disk, 0x00, false, true, true},
     {"tape", DeviceKind::Tape, 0x01, true, false, true},
-    {"worm", DeviceKind::Worm, 0x04, true, false, false},
+    {"worm", DeviceKind::Worm, 0x04, true, false, true},
     {"cdrom", DeviceKind::Cdrom, 0x05, true, false, true},
-    {"optical", DeviceKind::Optical, 0x07, true, false, false},
+    {"optical", DeviceKind::Optical, 0x07, true, false, true},
     {"other", DeviceKind::Other, 0xFF, false, false, false},
 };
 

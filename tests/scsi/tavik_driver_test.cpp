@@ -1,0 +1,230 @@
+#include "tavikdvr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/dos/arena.h"
+#include "support/optical_test_pc.h"
+
+namespace {
+
+using optical_test::OpticalPc;
+using scsibus::CartridgeClass;
+
+drivers::OpticalDriverIdentity version(uint8_t major, uint8_t type = 20)
+{
+    drivers::OpticalDriverIdentity identity;
+    identity.major = major;
+    identity.type = type;
+    identity.id = 6;
+    return identity;
+}
+
+class TavikDriverTest : public testing::Test {
+protected:
+    OpticalPc pc_;
+};
+
+TEST_F(TavikDriverTest, HandleKnowsItsLetterVersionAndAddress)
+{
+    TavikDriver worm('e');
+    EXPECT_EQ(worm.getDriveLetter(), 'E');
+    EXPECT_EQ(worm.getMajorVersion(), 3);
+    EXPECT_TRUE(worm.isValid());
+    uint8_t adapter = 9, target = 9, lun = 9;
+    worm.getScsiAddress(adapter, target, lun);
+    EXPECT_EQ(std::vector<int>({adapter, target, lun}), std::vector<int>({0, 2, 0}));
+    worm.setDriveLetter('f');
+    EXPECT_EQ(worm.getDriveLetter(), 'F');
+    worm.getScsiAddress(adapter, target, lun);
+    EXPECT_EQ(target, 5);
+
+    TavikDriver unserved('q');
+    EXPECT_EQ(unserved.getMajorVersion(), 0);
+    EXPECT_FALSE(unserved.isValid());
+    unserved.getScsiAddress(adapter, target, lun);
+    EXPECT_EQ(std::vector<int>({adapter, target, lun}), std::vector<int>({0, 0, 0}));
+
+    pc_.addDriver('G', CartridgeClass::Worm, version(1, 30));
+    TavikDriver cdrom('g');
+    EXPECT_EQ(cdrom.getMajorVersion(), 1);
+    EXPECT_FALSE(cdrom.isTavikSupportedDrive());
+    EXPECT_FALSE(cdrom.isValid());
+}
+
+TEST_F(TavikDriverTest, VersionGates)
+{
+    drivers::OpticalDriver& old = pc_.addDriver('G', CartridgeClass::Worm, version(2));
+    drivers::OpticalDriver& current = pc_.driver('E');
+    TavikDriver v2('G');
+    TavikDriver v3('E');
+    ASSERT_EQ(v2.getMajorVersion(), 2);
+
+    EXPECT_EQ(v2.ioctlChangeIdLun(8, 0), eIoctlInvalid);
+    EXPECT_EQ(v2.ioctlChangeIdLun(3, 0), eScsiSuccess);
+    EXPECT_EQ(old.requestCount(40), 1u);
+    EXPECT_EQ(v3.ioctlChangeIdLun(3, 0), eIoctlRefused);
+    EXPECT_EQ(current.requestCount(40), 0u);
+
+    EXPECT_EQ(v2.ioctlSetNewScsiAddress(0, 3, 0, 3), eIoctlRefused);
+    EXPECT_EQ(v3.ioctlSetNewScsiAddress(0, 9, 0, 3), eIoctlRefused);
+    EXPECT_EQ(v3.ioctlSetNewScsiAddress(0, 0, 8, 3), eIoctlRefused);
+    EXPECT_EQ(old.requestCount(40), 1u);
+    EXPECT_EQ(v3.ioctlSetNewScsiAddress(0, 4, 0, 3), eScsiSuccess);
+    uint8_t adapter, target, lun;
+    v3.getScsiAddress(adapter, target, lun);
+    EXPECT_EQ(target, 4);
+
+    EXPECT_EQ(v2.ioctlAspiDirectNotify(), eScsiSuccess);
+    EXPECT_EQ(old.requestCount(46), 0u);
+    EXPECT_EQ(v3.ioctlAspiDirectNotify(), eScsiSuccess);
+    EXPECT_EQ(current.requestCount(46), 1u);
+}
+
+TEST_F(TavikDriverTest, CallRequestsKeepTheDriversErrorReport)
+{
+    TavikDriver drive('E');
+    IoctlErr err;
+    pc_.driver('E').failNext(33, 0x8002, 0x02, 0x04);
+    EXPECT_EQ(drive.ioctlTestUnitReady(err), eScsiFailed);
+    EXPECT_EQ(err.getCommandStatus(), 0x8002);
+    EXPECT_EQ(err.getSenseKey(), 0x02);
+    EXPECT_EQ(err.getSenseCode(), 0x04);
+    EXPECT_EQ(drive.ioctlTestUnitReady(err), eScsiSuccess);
+    EXPECT_EQ(err.getCommandStatus(), 0);
+    EXPECT_EQ(err.getSenseKey(), 0);
+
+    // Nobody serves Q: the block comes back as it went, and the report is all zeros.
+    TavikDriver nobody('Q');
+    pc_.driver('E').failNext(0, 0x8002, 0x02, 0x04);
+    drive.ioctlFlushDriverBuffers(err);
+    EXPECT_EQ(err.getSenseKey(), 2);
+    EXPECT_EQ(nobody.ioctlFlushDriverBuffers(err), eScsiFailed);
+    EXPECT_EQ(err.getCommandStatus(), 0);
+    EXPECT_EQ(err.getSenseKey(), 0);
+    EXPECT_EQ(err.getSenseCode(), 0);
+    uint8_t mode = 7;
+    EXPECT_EQ(nobody.ioctlGetCacheMode(mode), eIoctlCallFailed);
+    EXPECT_EQ(mode, 0);
+}
+
+TEST_F(TavikDriverTest, BuffersTheDriverCannotReachOrThatAreTooShortAreRefused)
+{
+    TavikDriver drive('F');
+    IoctlErr err;
+    ScsiData heap(512, eHeapMemory);
+    ScsiData shortBuffer(1000, eConventionalMemory);
+    ScsiData buffer(1024, eConventionalMemory);
+    drivers::OpticalDriver& driver = pc_.driver('F');
+    EXPECT_EQ(drive.ioctlWriteLogicalSectors(100, 1, heap, err), eIoctlInvalid);
+    EXPECT_EQ(drive.ioctlReadPhysicalSectors(100, 2, shortBuffer, err), eIoctlInvalid);
+    EXPECT_EQ(driver.requestCount(30) + driver.requestCount(1), 0u);
+    EXPECT_EQ(drive.ioctlWriteLogicalSectors(100, 2, buffer, err), eScsiSuccess);
+
+    dos::arena().failNextAllocations(1);
+    TavikDriverStatus status;
+    EXPECT_EQ(drive.ioctlDriverStatus(status), eIoctlInvalid);
+
+    TavikHistoryMark small;
+    TavikHistoryMark large(512, eConventionalMemory);
+    EXPECT_EQ(drive.ioctlSwitchHistoryMark(64, small), eIoctlInvalid);
+    EXPECT_EQ(driver.requestCount(32), 0u);
+    drive.ioctlSwitchHistoryMark(64, large);
+    EXPECT_EQ(driver.requestCount(32), 1u);
+}
+
+TEST_F(TavikDriverTest, SectorsRecordsAndCapacityFromTheCartridge)
+{
+    TavikDriver drive('E');
+    IoctlErr err;
+    ScsiData buffer(512, eConventionalMemory);
+    EXPECT_EQ(drive.ioctlReadLogicalSectors(200, 1, buffer, err), eScsiFailed);
+    EXPECT_EQ(err.getSenseKey(), 8) << "a never-written sector is blank";
+
+    std::memset(buffer.getDataPointer(), 0x5A, 512);
+    EXPECT_EQ(drive.ioctlWriteLogicalSectors(200, 1, buffer, err), eScsiSuccess);
+    EXPECT_EQ(drive.ioctlWriteLogicalSectors(200, 1, buffer, err), eScsiFailed) << "WORM sectors are written once";
+    std::memset(buffer.getDataPointer(), 0, 512);
+    EXPECT_EQ(drive.ioctlReadLogicalSectors(200, 1, buffer, err), eScsiSuccess);
+    EXPECT_EQ(buffer.getByte(511), 0x5A);
+
+    uint32_t last = 0, size = 0;
+    EXPECT_EQ(drive.ioctlReadCapacity(last, size, err), eScsiSuccess);
+    EXPECT_EQ(last, optical_test::kSectors - 1);
+    EXPECT_EQ(size, 512u);
+
+    TavikParametersRecord parameters;
+    ASSERT_EQ(drive.ioctlGetCurrentParametersRecord(parameters), eScsiSuccess);
+    EXPECT_EQ(parameters.getMediaType(), 3);
+    EXPECT_EQ(parameters.getLogicalSectorSize(), 512);
+    EXPECT_EQ(parameters.getInitialHistoryMarkSector(), 64u);
+
+    uint32_t minimum = 0, maximum = 0;
+    EXPECT_EQ(drive.ioctlGetLbaInfo(minimum, maximum), eScsiSuccess);
+    EXPECT_EQ(minimum, 65u);
+    EXPECT_EQ(maximum, 266u) << "the write moved the next available sector";
+    EXPECT_EQ(drive.ioctlSetNextAvailableDataSector(150), eScsiSuccess);
+    drive.ioctlGetLbaInfo(minimum, maximum);
+    EXPECT_EQ(maximum, 150u);
+
+    EXPECT_EQ(drive.ioctlSetTime(0x19, 0x95, 0x03, 0x14, 0x10, 0x20, 0x30), eScsiSuccess);
+    TavikTimeStamp stamp;
+    ASSERT_EQ(drive.ioctlGetCurrentTimeStamp(stamp), eScsiSuccess);
+    EXPECT_EQ(stamp.getYear(), 1995);
+    EXPECT_EQ(stamp.getMinute(), 20);
+}
+
+TEST_F(TavikDriverTest, RelativeSectorsCountFromTheFormatArea)
+{
+    ASSERT_TRUE(pc_.target(5).cartridge()->setFormatArea(1, 300));
+    TavikDriver drive('F');
+    IoctlErr err;
+    ScsiData buffer(512, eConventionalMemory);
+    buffer.setByte(0, 0x77);
+    EXPECT_EQ(drive.ioctlWriteRelativeSectors(5, 1, buffer, err), eScsiSuccess);
+    EXPECT_TRUE(pc_.target(5).cartridge()->isWritten(305));
+    buffer.setByte(0, 0);
+    EXPECT_EQ(drive.ioctlReadPhysicalSectors(305, 1, buffer, err), eScsiSuccess);
+    EXPECT_EQ(buffer.getByte(0), 0x77);
+}
+
+TEST_F(TavikDriverTest, HistoryMarksDecideWhatIsReadable)
+{
+    TavikDriver drive('E');
+    IoctlErr err;
+    ScsiData buffer(512, eConventionalMemory);
+    ASSERT_EQ(drive.ioctlWritePhysicalSectors(100, 1, buffer, err), eScsiSuccess);
+    ASSERT_EQ(drive.ioctlWriteHistoryMark(4, 0, 0, 300, 1, err), eScsiSuccess);
+    TavikDriverStatus status;
+    drive.ioctlDriverStatus(status);
+    const uint32_t first = status.getCurrentHistoryMarkSector();
+    EXPECT_EQ(first, 63u) << "the area grows down from the initial sector";
+
+    TavikHistoryMark mark;
+    ASSERT_EQ(drive.ioctlGetCurrentHistoryMark(mark), eScsiSuccess);
+    char id[10];
+    mark.getHistoryMarkId(id);
+    EXPECT_STREQ(id, "Tavik/ckp");
+    EXPECT_EQ(mark.getHistoryMarkNumber(), 300);
+    EXPECT_EQ(mark.getNextAvailableDataSector(), 101u);
+    uint8_t major, minor, revision;
+    mark.getDriverVersion(major, minor, revision);
+    EXPECT_EQ(major, 3);
+
+    ASSERT_EQ(drive.ioctlWritePhysicalSectors(150, 1, buffer, err), eScsiSuccess);
+    ASSERT_EQ(drive.ioctlWriteHistoryMark(0, 0, 0, 0, 0, err), eScsiSuccess);
+    drive.ioctlDriverStatus(status);
+    EXPECT_EQ(status.getCurrentHistoryMarkSector(), 62u);
+    EXPECT_EQ(drive.ioctlReadPhysicalSectors(150, 1, buffer, err), eScsiSuccess);
+
+    TavikHistoryMark switched(512, eConventionalMemory);
+    ASSERT_EQ(drive.ioctlSwitchHistoryMark(first, switched), eScsiSuccess);
+    EXPECT_EQ(switched.getNextAvailableDataSector(), 101u);
+    EXPECT_EQ(drive.ioctlReadPhysicalSectors(150, 1, buffer, err), eScsiFailed) << "written after the older mark";
+    EXPECT_EQ(err.getSenseKey(), 8);
+    EXPECT_EQ(drive.ioctlReadPhysicalSectors(100, 1, buffer, err), eScsiSuccess);
+}
+
+}  // namespace

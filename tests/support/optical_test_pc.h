@@ -1,0 +1,80 @@
+#pragma once
+// A PC with two optical drives served by the optical-drive driver: a WORM cartridge drive at
+// 0:2:0 under E: and a rewritable one at 0:5:0 under F:, on blank cartridges of 512 sectors
+// in a temporary directory. More drivers (other versions, other cartridges) are added on
+// letters of their own.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/drivers/optical_system.h"
+#include "platform/scsibus/bus.h"
+#include "platform/scsibus/optical_target.h"
+#include "support/sim_pc.h"
+
+namespace optical_test {
+
+constexpr uint32_t kSectors = 512;
+
+inline const char kOpticalPc[] = R"([ASPI]
+Manager = Test ASPI
+
+[Adapter 0]
+Name = RV-TEST
+ScsiId = 7
+
+[Target 0:2]
+Kind = worm
+Vendor = TAVIK
+Product = TEST WORM
+Image = worm.img
+
+[Target 0:5]
+Kind = optical
+Vendor = TAVIK
+Product = TEST REWRITABLE
+Image = rw.img
+
+[Drivers]
+Optical = E F
+)";
+
+class OpticalPc {
+public:
+    OpticalPc() : pc_(kOpticalPc, {})
+    {
+        std::string error;
+        for (auto [name, kind] : {std::pair{"worm.img", scsibus::CartridgeClass::Worm},
+                                  std::pair{"rw.img", scsibus::CartridgeClass::Rewritable}})
+            if (!scsibus::OpticalCartridge::create(pc_.file(name), kind, kSectors, 512, error))
+                ADD_FAILURE() << error;
+        pc_.restartBus();
+        drivers::resetOpticalSystem(pc_.profile());
+    }
+    ~OpticalPc() { drivers::resetOpticalSystem(pc::Profile{}); }
+
+    test_support::SimPc& pc() { return pc_; }
+    drivers::OpticalDriver& driver(char letter) { return *drivers::opticalSystem().driver(letter); }
+    scsibus::OpticalTarget& target(uint8_t id)
+    {
+        return *dynamic_cast<scsibus::OpticalTarget*>(scsibus::bus().adapter(0)->unit(id, 0));
+    }
+    // A cartridge of its own under a letter of its own.
+    drivers::OpticalDriver& addDriver(char letter, scsibus::CartridgeClass kind, const drivers::OpticalDriverIdentity& identity)
+    {
+        std::string error;
+        const std::string path = pc_.file(std::string(1, letter) + ".img");
+        if (!scsibus::OpticalCartridge::create(path, kind, kSectors, 512, error))
+            ADD_FAILURE() << error;
+        auto cartridge = std::make_shared<scsibus::OpticalCartridge>();
+        if (!cartridge->open(path, error))
+            ADD_FAILURE() << error;
+        return drivers::opticalSystem().addDriver(letter, cartridge, identity);
+    }
+
+private:
+    test_support::SimPc pc_;
+};
+
+}  // namespace optical_test
