@@ -276,6 +276,75 @@ TEST_F(DiskDeviceTest, TreeBackedUpOverSeveralVolumesRestoresByteForByte)
         EXPECT_EQ(f.result, 0) << f.path;
 }
 
+// The catalog of a set made again from its set files alone, volume by volume; the
+// set restores from it.
+TEST_F(DiskDeviceTest, CatalogRebuiltFromTheSetFilesRestoresTheSet)
+{
+    for (int i = 0; i < 40; ++i)
+        writeHostFile('C', "R/SUB" + std::to_string(i % 3) + "/F" + std::to_string(i) + ".DAT",
+                      pattern(3000 + static_cast<size_t>(i) * 911 % 9000, static_cast<char>(i)));
+    EngineErrorCode rc = 0;
+    dos::drives().byLetter('E')->freeBytes = 131072;
+    DriveList list;
+    list.findDrive(2)->setTagState(1);
+    CatalogFile catalog("F:\\", &rc);
+    TestOperation second(kOperationBackup);
+    DiskDevice sets("E:\\SETS");
+    const BackupRun full = engine_test::backUpDrives(
+        list, sets, second, catalog, [] { dos::drives().byLetter('E')->freeBytes = 131072; });
+    ASSERT_EQ(full.result, 0);
+    ASSERT_GE(full.volumeChanges, 2);
+
+    CatalogFile rebuilt("F:\\", &rc);
+    ASSERT_EQ(rc, 0);
+    CatalogSetHeader header;
+    ASSERT_EQ(rebuilt.writeHeader(header), 0);
+    TestOperation rebuild(kOperationRebuild);
+    rebuild.setCatalogFile(&rebuilt);
+    DiskDevice reader(&catalog);
+    reader.setOperation(&rebuild);
+    ASSERT_EQ(reader.openSet(0, 0), 0);
+    ASSERT_EQ(reader.readVolumeHeader(0), 0);
+    HeaderBlock block;
+    DeviceIdentity identity;
+    ASSERT_EQ(reader.getIdentity(&identity), 0);
+    block.setIdentity(identity);
+    SetInfoRecord record;
+    reader.fillSetRecord(&record);
+    block.setSetRecord(record);
+    ASSERT_EQ(rebuilt.writeHeaderBlock(block), 0);
+    int records = 0;
+    for (rc = reader.rebuildCatalog(); rc != eSetEnded; rc = reader.rebuildCatalog()) {
+        if (rc == eNextVolumeToRead)
+            rc = reader.openNextVolume();
+        ASSERT_EQ(rc, 0) << "after " << records << " records";
+        ++records;
+    }
+    reader.closeSet(0, 0);
+    rebuilt.close();
+    uint32_t bytes = 0;
+    EXPECT_EQ(rebuild.getCounter(Operation::eCompleted).get(&bytes), 40u);
+    EXPECT_EQ(catalogFiles(rebuilt).size(), 40u);
+    for (const auto& [name, entry] : catalogFiles(catalog)) {
+        const CatalogEntryRecord again = catalogFiles(rebuilt)[name];
+        EXPECT_EQ(again.getSize(), entry.getSize()) << name;
+        EXPECT_EQ(again.getMediumPosition(), entry.getMediumPosition()) << name;
+        EXPECT_EQ(again.getVolumeNumber(), entry.getVolumeNumber()) << name;
+        EXPECT_EQ(again.getStatus(), 0) << name;
+    }
+
+    ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+    TestOperation restore(kOperationRestore);
+    restore.destinationPath = "D:\\OUT\\";
+    DiskDevice restorer(&rebuilt);
+    const RestoreRun back = engine_test::readBackSet(rebuilt, restorer, restore);
+    ASSERT_EQ(back.result, 0);
+    EXPECT_EQ(back.files.size(), 40u);
+    for (const auto& f : back.files)
+        EXPECT_EQ(f.result, 0) << f.path;
+    expectSameTree("C:\\R", "D:\\OUT\\R", 40);
+}
+
 TEST_F(DiskDeviceTest, SetFileNamesAndTheRollOverAt5120BytesFree)
 {
     writeHostFile('C', "BIG.DAT", pattern(70000, 'b'));
