@@ -14,6 +14,8 @@ constexpr uint16_t kPspParagraphs = 0x10;
 constexpr uint16_t kMinimumResident = 6;
 // The owner of blocks that DOS itself asks for (the session's own calls).
 constexpr uint16_t kDosOwner = 0x0008;
+// The owner of a new program's blocks until its PSP segment is known.
+constexpr uint16_t kLoadingOwner = 0xFFFF;
 constexpr size_t kMaxTail = 126;
 // PSP fields.
 constexpr uint32_t kPspTopOfMemory = 0x02, kPspParent = 0x16, kPspEnvironment = 0x2C, kPspDosCall = 0x50,
@@ -95,7 +97,7 @@ uint16_t DosKernel::loadEnvironment(const DosProgram& program, uint16_t& largest
     env.push_back('\0');
     env += "C:\\" + std::string(program.name);
     env.push_back('\0');
-    const uint16_t segment = chain_->allocate(paragraphsFor(env.size()), 0xFFFF, largest);
+    const uint16_t segment = chain_->allocate(paragraphsFor(env.size()), kLoadingOwner, largest);
     if (segment != 0)
         std::copy(env.begin(), env.end(), arena().atRealMode(makeRealMode(segment, 0), static_cast<uint32_t>(env.size())));
     return segment;
@@ -120,7 +122,7 @@ bool DosKernel::run(const DosProgram& program, const std::string& tail, ExitStat
     const uint32_t needed = kPspParagraphs + paragraphsFor(program.image.size());
     // Like DOS, the program gets the largest free block; it gives back what it does not need.
     const uint16_t size = chain_->largestFree();
-    const uint16_t psp = env == 0 || size < needed ? 0 : chain_->allocate(size, 0xFFFF, largest);
+    const uint16_t psp = env == 0 || size < needed ? 0 : chain_->allocate(size, kLoadingOwner, largest);
     if (psp == 0) {
         if (env != 0)
             chain_->release(env);
