@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -46,6 +47,15 @@ Kind = cdrom
 Vendor = TAVIK
 Product = SIM CD-ROM
 
+[Target 1:6]
+Kind = tape
+Vendor = TAVIK
+Product = SIM QIC
+Image = tapes/q.tap
+Setmarks = no
+EjectCommand = yes
+LoadTime = 2500
+
 [Drives]
 c = drive_c
 D = /srv/dos/d
@@ -74,7 +84,7 @@ TEST(Profile, ReadsEverySectionOfAGoodProfile)
     EXPECT_EQ(p.adapters[0].unique[5], 0x00);
     EXPECT_EQ(p.adapters[1].scsiId, 0);
 
-    ASSERT_EQ(p.targets.size(), 3u);
+    ASSERT_EQ(p.targets.size(), 4u);
     const pc::TargetProfile& disk = p.targets[0];
     EXPECT_EQ(disk.kind, pc::DeviceKind::Disk);
     EXPECT_EQ(disk.peripheralType, 0);
@@ -93,6 +103,15 @@ TEST(Profile, ReadsEverySectionOfAGoodProfile)
     EXPECT_EQ(p.targets[2].kind, pc::DeviceKind::Cdrom);
     EXPECT_EQ(p.targets[2].peripheralType, 5);
     EXPECT_TRUE(p.targets[2].removable);
+    const pc::TargetProfile& tape = p.targets[3];
+    EXPECT_EQ(tape.kind, pc::DeviceKind::Tape);
+    EXPECT_EQ(tape.peripheralType, 1);
+    EXPECT_TRUE(tape.removable);
+    EXPECT_FALSE(tape.setmarks);
+    EXPECT_TRUE(tape.ejectCommand);
+    EXPECT_EQ(tape.loadMilliseconds, 2500u);
+    EXPECT_TRUE(p.targets[0].setmarks);
+    EXPECT_EQ(std::filesystem::path(tape.image).filename(), "q.tap");
 
     ASSERT_EQ(p.drives.size(), 2u);
     EXPECT_EQ(p.drives[0].letter, 'C');
@@ -161,6 +180,9 @@ TEST(Profile, BadInputIsRefusedWithItsLineAndReason)
         {"[Target 0:1]\nRevision = 1.0.0\n", "2: Revision must be at most 4 printable characters, not \"1.0.0\""},
         {"[Target 0:1]\nBlockSize = 500\n", "2: BlockSize must be 512, 1024, 2048 or 4096, not \"500\""},
         {"[Target 0:1]\nBiosDrive = 3\n", "2: BiosDrive must be a hard-disk number from 0x80 to 0xFF, not \"3\""},
+        {"[Target 0:1]\nLoadTime = 1s\n", "2: LoadTime is milliseconds from 0 to 600000, not \"1s\""},
+        {"[Target 0:1]\nKind = disk\nImage = x\nVendor = V\nProduct = P\nSetmarks = no\n",
+         "6: Setmarks, EjectCommand and LoadTime belong to tape drives"},
         {"[Target 0:1]\nKind = other\nType = 3\nVendor = V\nProduct = P\n",
          "1: the target is on adapter 0, which the profile does not define"},
         {"[Target 0:1]\nKind = other\nType = 3\nVendor = V\nProduct = P\n[Target 0:1:0]\nKind = other\nType = 3\n"
