@@ -1,5 +1,6 @@
 #include "platform/scsibus/tape_image.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -134,6 +135,13 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
     fileEnd_ = at;
     end_ = tape;
     return true;
+}
+
+size_t TapeImage::firstAtOrAfter(uint64_t offset) const
+{
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), offset,
+                                     [](const TapeEntry& e, uint64_t o) { return e.tapeOffset < o; });
+    return static_cast<size_t>(at - entries_.begin());
 }
 
 bool TapeImage::readRecord(size_t index, uint8_t* to, uint32_t count) const

@@ -48,6 +48,8 @@ public:
     const TapeEntry& entry(size_t index) const { return entries_[index]; }
     // Tape used before entry `index` (the end of data for index count()).
     uint64_t tapeOffset(size_t index) const { return index < entries_.size() ? entries_[index].tapeOffset : end_; }
+    // The first entry that starts at `offset` or behind it (count() when none does).
+    size_t firstAtOrAfter(uint64_t offset) const;
     uint64_t capacityBytes() const { return static_cast<uint64_t>(cartridge_.capacityKib) * 1024; }
 
     bool readRecord(size_t index, uint8_t* to, uint32_t count) const;

@@ -194,10 +194,7 @@ size_t TapeTarget::positionOf(uint32_t address) const
     // A parity block's address means the frame after it.
     const uint64_t data = inFrame >= kFrameDataBlocks ? (address / kFrameBlocks + 1) * uint64_t{kFrameDataBlocks}
                                                       : address / kFrameBlocks * uint64_t{kFrameDataBlocks} + inFrame;
-    size_t position = 0;
-    while (position < image_.count() && image_.tapeOffset(position) < data * kPhysicalBlock)
-        ++position;
-    return position;
+    return image_.firstAtOrAfter(data * kPhysicalBlock);
 }
 
 bool TapeTarget::nearEnd() const
@@ -326,7 +323,8 @@ void TapeTarget::verify(Request& request)
         return;
     const uint8_t* compare = nullptr;
     if (byteCompare) {
-        compare = request.dataOut(fixed ? count * blockLength_ : count);
+        const uint64_t bytes = fixed ? uint64_t{count} * blockLength_ : count;
+        compare = request.dataOut(static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX)));
         if (!compare)
             return;
     }

@@ -331,6 +331,9 @@ TEST_F(Tape, PositioningCommands)
     EXPECT_EQ(run(cdb6(0x13, 1, 2)).status, 0);
     EXPECT_EQ(run(cdb6(0x13, 3, 1), 512, Direction::Out, blocks(1, 512, 3)).status, 0);
     EXPECT_EQ(run(cdb6(0x13, 3, 1), 512, Direction::Out, blocks(1, 512, 3)).key, 0xE);
+    // A comparison longer than the host's buffer moves nothing.
+    EXPECT_EQ(run(cdb6(0x13, 3, 0xFFFFFF), 512, Direction::Out).hostStatus, 0x12);
+    EXPECT_EQ(drive->position(), 4u);
     o = run(cdb6(0x0F, 1, 1), 512);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.data[0], 4);
