@@ -53,6 +53,20 @@ Product = SIM TAPE
 Revision = 1.00
 Image = media/tape0.tap
 
+[Target 0:3]
+Kind = worm
+Vendor = TAVIK
+Product = SIM WORM
+Revision = 1.00
+Image = media/worm0.img
+
+[Target 0:4]
+Kind = optical
+Vendor = TAVIK
+Product = SIM REWRITABLE
+Revision = 1.00
+Image = media/optical0.img
+
 [Target 0:6]
 Kind = other
 Type = 6
@@ -62,6 +76,9 @@ Revision = 1.00
 
 [Drives]
 C = drive_c
+
+[Drivers]
+Optical = E F
 )";
 
 std::string systemError(const std::string& what)
@@ -124,6 +141,12 @@ bool createDefaultProfile(const std::string& path, std::string& error)
     const std::string tape = (dir / "media" / "tape0.tap").string();
     if (!fs::exists(tape, ec) && !createBlankImage(tape, 0, error))
         return false;
+    // Empty cartridge images are blank cartridges of their drive's class.
+    for (const char* name : {"worm0.img", "optical0.img"}) {
+        const std::string cartridge = (dir / "media" / name).string();
+        if (!fs::exists(cartridge, ec) && !createBlankImage(cartridge, 0, error))
+            return false;
+    }
     for (size_t i = 0; i < kDriveCFileCount; ++i) {
         const fs::path file = dir / "drive_c" / kDriveCFiles[i].name;
         if (fs::exists(file, ec))

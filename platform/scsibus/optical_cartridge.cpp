@@ -1,8 +1,8 @@
 #include "platform/scsibus/optical_cartridge.h"
 
 #include <cstring>
-#include <fstream>
 
+#include "platform/pc/machine_profile.h"
 
 namespace scsibus {
 
@@ -34,51 +34,43 @@ uint32_t get32(const uint8_t* p)
 bool OpticalCartridge::create(const std::string& path, CartridgeClass kind, uint32_t sectors, uint16_t sectorSize,
                               std::string& error)
 {
-    if (sectors <= kInitialDataSector + 1 || sectorSize < 512) {
+    if (sectors <= kInitialDataSector + 1 || sectors > kMaxCartridgeSectors || sectorSize < 512) {
         error = path + ": a cartridge needs more than " + std::to_string(kInitialDataSector + 1) +
                 " sectors of at least 512 bytes";
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot be created";
+    if (!pc::createBlankImage(path, 0, error))
         return false;
-    }
-    uint8_t header[kCartridgeHeaderLength] = {};
-    std::memcpy(header, kMagic, sizeof kMagic);
-    header[8] = static_cast<uint8_t>(kind);
-    put16(header + 12, sectorSize);
-    put32(header + 16, sectors);
-    put32(header + 20, kInitialDataSector);
-    put32(header + 24, kInitialMarkSector);
-    put32(header + 28, kInitialDataSector);
-    put32(header + 32, 0);
-    put32(header + 36, 0);
-    put16(header + 40, 0);
-    put32(header + 44, kInitialMarkSector);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    std::vector<char> map(roundUp(sectors, 512), 0);
-    out.write(map.data(), static_cast<std::streamsize>(map.size()));
-    out.close();
-    if (!out) {
-        error = path + ": cannot be written";
-        return false;
-    }
     OpticalCartridge cartridge;
-    if (!cartridge.open(path, error))
+    return cartridge.open(path, error, BlankFormat{kind, sectors, sectorSize});
+}
+
+bool OpticalCartridge::format(const BlankFormat& blank, std::string& error)
+{
+    kind_ = blank.kind;
+    sectorSize_ = blank.sectorSize;
+    sectors_ = blank.sectors;
+    initialMark_ = kInitialMarkSector;
+    initialData_ = kInitialDataSector;
+    nextAvailable_ = kInitialDataSector;
+    lastMark_ = kInitialMarkSector;
+    written_.assign(sectors_, 0);
+    if (!saveHeader() || !image_.write(mapOffset(), written_.data(), sectors_)) {
+        error = "the blank cartridge cannot be written";
         return false;
+    }
     // The boot sector: one FAT and 20 reserved sectors in the family's own layout.
-    std::vector<uint8_t> boot(sectorSize, 0);
+    std::vector<uint8_t> boot(sectorSize_, 0);
     boot[0] = 0xEB;
     boot[1] = 0x3C;
     boot[2] = 0x90;
     std::memcpy(boot.data() + 3, "IBM TVK6", 8);
-    put16(boot.data() + 11, sectorSize);
+    put16(boot.data() + 11, sectorSize_);
     boot[13] = 4;
     put16(boot.data() + 14, kBootSectorFatReserved);
     boot[16] = 1;
     put16(boot.data() + 17, 512);
-    const uint32_t dataSectors = sectors - kInitialDataSector;
+    const uint32_t dataSectors = sectors_ - kInitialDataSector;
     put16(boot.data() + 19, dataSectors < 0x10000 ? static_cast<uint16_t>(dataSectors) : 0);
     boot[21] = 0xF0;
     put16(boot.data() + 22, 8);
@@ -87,20 +79,26 @@ bool OpticalCartridge::create(const std::string& path, CartridgeClass kind, uint
     put32(boot.data() + 39, 0x19941024);
     std::memcpy(boot.data() + 43, "NO NAME    ", 11);
     std::memcpy(boot.data() + 54, "FAT16   ", 8);
-    boot[sectorSize - 2] = 0x55;
-    boot[sectorSize - 1] = 0xAA;
-    if (cartridge.write(kInitialDataSector, boot.data()) != SectorResult::Ok) {
-        error = path + ": the boot sector cannot be written";
+    boot[sectorSize_ - 2] = 0x55;
+    boot[sectorSize_ - 1] = 0xAA;
+    if (write(kInitialDataSector, boot.data()) != SectorResult::Ok || !setNextAvailable(kInitialDataSector + 1)) {
+        error = "the boot sector cannot be written";
         return false;
     }
-    cartridge.nextAvailable_ = kInitialDataSector + 1;
-    return cartridge.saveHeader();
+    return true;
 }
 
-bool OpticalCartridge::open(const std::string& path, std::string& error)
+bool OpticalCartridge::open(const std::string& path, std::string& error, const BlankFormat& blank)
 {
     if (!image_.open(path, false, error))
         return false;
+    if (image_.size() == 0 && !image_.readOnly()) {
+        if (format(blank, error))
+            return true;
+        error = path + ": " + error;
+        image_.close();
+        return false;
+    }
     uint8_t header[kCartridgeHeaderLength];
     if (!image_.read(0, header, sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
         header[8] < 1 || header[8] > 3) {
@@ -120,9 +118,14 @@ bool OpticalCartridge::open(const std::string& path, std::string& error)
     formatBase_ = get32(header + 36);
     formatArea_ = get16(header + 40);
     lastMark_ = get32(header + 44);
+    if (sectorSize_ < 512 || sectors_ == 0 || sectors_ > kMaxCartridgeSectors || initialMark_ >= sectors_ ||
+        image_.size() < kCartridgeHeaderLength + sectors_) {
+        error = path + ": the cartridge image is damaged";
+        image_.close();
+        return false;
+    }
     written_.assign(sectors_, 0);
-    if (sectorSize_ < 512 || sectors_ == 0 || initialMark_ >= sectors_ ||
-        !image_.read(mapOffset(), written_.data(), sectors_)) {
+    if (!image_.read(mapOffset(), written_.data(), sectors_)) {
         error = path + ": the cartridge image is damaged";
         image_.close();
         return false;

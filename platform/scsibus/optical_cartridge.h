@@ -29,6 +29,15 @@ struct HistoryMarkInfo {
     uint8_t stamp[7] = {};   // BCD century, year, month, day, hour, minute, second
 };
 
+constexpr uint32_t kMaxCartridgeSectors = 4194304;
+
+// What an empty image file becomes when it is opened.
+struct BlankFormat {
+    CartridgeClass kind = CartridgeClass::Worm;
+    uint32_t sectors = 65536;
+    uint16_t sectorSize = 512;
+};
+
 class OpticalCartridge {
 public:
     // A blank cartridge image of `sectors` sectors of `sectorSize` bytes, with its boot sector
@@ -36,7 +45,8 @@ public:
     static bool create(const std::string& path, CartridgeClass kind, uint32_t sectors, uint16_t sectorSize,
                        std::string& error);
 
-    bool open(const std::string& path, std::string& error);
+    // Opens and locks the image; an empty file is formatted as `blank` first.
+    bool open(const std::string& path, std::string& error, const BlankFormat& blank = {});
     void close() { image_.close(); }
     bool isOpen() const { return image_.isOpen(); }
 
@@ -74,6 +84,7 @@ public:
     void markAt(uint32_t sector, uint8_t* to);
 
 private:
+    bool format(const BlankFormat& blank, std::string& error);
     bool saveHeader();
     uint64_t sectorOffset(uint32_t sector) const;
     uint64_t mapOffset() const { return kCartridgeHeaderLength; }

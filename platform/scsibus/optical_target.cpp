@@ -13,7 +13,7 @@ OpticalTarget::OpticalTarget(const pc::TargetProfile& profile)
     : Target(profile), cartridge_(std::make_shared<OpticalCartridge>())
 {
     std::string error;
-    if (!profile.image.empty() && !cartridge_->open(profile.image, error))
+    if (!profile.image.empty() && !cartridge_->open(profile.image, error, blankFormat()))
         setProblem(error);
     handle(opcode::kRead6, &OpticalTarget::read6);
     handle(opcode::kRead10, &OpticalTarget::read10);
@@ -31,7 +31,7 @@ bool OpticalTarget::insert(const std::string& path, std::string& error)
         return false;
     }
     cartridge_->close();
-    if (path.empty() || cartridge_->open(path, error)) {
+    if (path.empty() || cartridge_->open(path, error, blankFormat())) {
         raiseUnitAttention(Sense{sense_key::kUnitAttention, 0x28, 0x00});
         return true;
     }
@@ -42,6 +42,14 @@ void OpticalTarget::eject()
 {
     std::string error;
     insert("", error);
+}
+
+BlankFormat OpticalTarget::blankFormat() const
+{
+    BlankFormat blank;
+    blank.kind = profile().kind == pc::DeviceKind::Worm ? CartridgeClass::Worm : CartridgeClass::Rewritable;
+    blank.sectorSize = static_cast<uint16_t>(profile().blockSize >= 512 && profile().blockSize <= 4096 ? profile().blockSize : 512);
+    return blank;
 }
 
 bool OpticalTarget::ready(Sense& why) const

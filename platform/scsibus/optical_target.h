@@ -1,7 +1,8 @@
 #pragma once
 // An optical drive on the bus (WORM, erasable WORM or rewritable cartridge): READ and WRITE
 // (6 and 10) and READ CAPACITY on the OpticalCartridge that the optical-drive driver shares.
-// The profile's Image names the cartridge image; an empty Image is an empty drive.
+// The profile's Image names the cartridge image; an empty Image is an empty drive, and an
+// empty image file a blank cartridge (WORM in a worm drive, else rewritable).
 #include <memory>
 
 #include "platform/scsibus/optical_cartridge.h"
@@ -20,6 +21,8 @@ public:
     void eject();
 
 private:
+    // An empty image is a blank cartridge of the drive's class.
+    BlankFormat blankFormat() const;
     bool ready(Sense& why) const override;
 
     void read6(Request& request);

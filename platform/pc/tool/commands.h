@@ -19,6 +19,9 @@ int ejectDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err
 int createTapeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int insertTapeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int ejectTapeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int createCartridgeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int insertCartridgeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int ejectCartridgeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int dosCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tavikpc

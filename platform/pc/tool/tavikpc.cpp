@@ -25,6 +25,12 @@ constexpr Command kCommands[] = {
      tavikpc::createTapeCommand},
     {"insert-tape", "insert-tape A:T[:L] PATH  put a tape into a tape drive", tavikpc::insertTapeCommand},
     {"eject-tape", "eject-tape A:T[:L]    take the tape out of a tape drive", tavikpc::ejectTapeCommand},
+    {"create-cartridge", "create-cartridge PATH worm|eworm|rewritable [--sectors N]  create a blank optical cartridge",
+     tavikpc::createCartridgeCommand},
+    {"insert-cartridge", "insert-cartridge A:T[:L] PATH  put a cartridge into an optical drive",
+     tavikpc::insertCartridgeCommand},
+    {"eject-cartridge", "eject-cartridge A:T[:L]  take the cartridge out of an optical drive",
+     tavikpc::ejectCartridgeCommand},
     {"dos", "dos                   a DOS session: start DOS programs, issue interrupts", tavikpc::dosCommand},
 };
 

@@ -73,6 +73,8 @@ TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
                                "  0:0:0  direct access     TAVIK    SIM DISK         1.00\n"
                                "  0:1:0  processor         TAVIK    SIM PROCESSOR    1.00\n"
                                "  0:2:0  sequential access TAVIK    SIM TAPE         1.00\n"
+                               "  0:3:0  write-once        TAVIK    SIM WORM         1.00\n"
+                               "  0:4:0  optical memory    TAVIK    SIM REWRITABLE   1.00\n"
                                "  0:6:0  scanner           TAVIK    SIM SCANNER      1.00\n");
 }
 
