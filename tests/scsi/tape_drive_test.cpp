@@ -326,6 +326,33 @@ TEST_F(TapeDriveTest, MarksFollowTheMaskAndTheAnsiVersion)
     }
 }
 
+// A drive that answers INQUIRY as an ANSI version 1 device.
+class FirstVersionDrive : public TapeDrive {
+public:
+    using TapeDrive::TapeDrive;
+    uint16_t scsiInquiry(const ScsiInquiryCdb& cdb, ScsiSenseData& sense, ScsiInquiryData& data,
+                         PostRoutine post) override
+    {
+        const uint16_t result = TapeDrive::scsiInquiry(cdb, sense, data, post);
+        data.setByte(2, 0x01);
+        return result;
+    }
+};
+
+TEST_F(TapeDriveTest, AnAnsiVersionOneDriveGetsNeitherImmedNorPageFormat)
+{
+    FirstVersionDrive drive(0, 2, 0, nullptr, kTable);
+    drive.reinitialize();  // the identification of a constructed object asks through the override
+    ASSERT_EQ(drive.getAnsiVersion(), 1);
+    const size_t at = mark();
+    drive.tapeWriteMarks(1);
+    drive.tapeSetBlockSize(1024);
+    const auto sent = sentSince(at, 2);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], (std::vector<uint8_t>{0x10, 0x02, 0, 0, 1, 0}));
+    EXPECT_EQ(sent[2], (std::vector<uint8_t>{0x15, 0x00, 0, 0, 12, 0}));
+}
+
 TEST_F(TapeDriveTest, BlockSizeIsRecordedWhateverModeSelectSays)
 {
     TapeDrive drive(0, 2, 0, nullptr, kTable);
