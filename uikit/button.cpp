@@ -75,8 +75,8 @@ VisBmpButton::VisBmpButton(VisualPane* pane, zGrav gravity, zSizer* parent, uint
                            int depressedId, int onId)
     : VisButton(pane, nullptr, command), up_(load(upId)), on_(load(onId)), depressed_(load(depressedId))
 {
-    ownSizer_ = new zGravSizer(gravity, parent);
-    sizer_ = ownSizer_;
+    // The parent sizer owns the new one.
+    sizer_ = new zGravSizer(gravity, parent);
     fit();
 }
 
@@ -85,7 +85,6 @@ VisBmpButton::~VisBmpButton()
     delete up_;
     delete on_;
     delete depressed_;
-    delete ownSizer_;
 }
 
 void VisBmpButton::fit()

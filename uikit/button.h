@@ -56,7 +56,6 @@ private:
     zBitmap* up_;
     zBitmap* on_;
     zBitmap* depressed_;
-    zGravSizer* ownSizer_ = nullptr;
     void fit();
     void show(zBitmap* bitmap);
 };

@@ -13,8 +13,14 @@ zSizer::zSizer(zSizer* parent, zGrav gravity) : parent_(parent), gravity_(gravit
 
 zSizer::~zSizer()
 {
-    for (zSizer* child : children_) child->parent_ = nullptr;
     if (parent_) parent_->remove(this);
+    std::vector<zSizer*> kids;
+    kids.swap(children_);
+    for (zSizer* child : kids) {
+        child->parent_ = nullptr;
+        if (child->window_) child->window_->forgetSizer();
+        delete child;
+    }
 }
 
 void zSizer::setSize(int width, int height)

@@ -20,6 +20,7 @@ struct zReqGeom {
     void setPreferred(int w, int h) { prefWidth = w, prefHeight = h; }
 };
 
+// A sizer owns the sizers inside it; a window owns the sizer it was made with.
 class zSizer {
 public:
     // A sizer at a fixed place (a top-level window's, or a free rectangle).

@@ -74,12 +74,16 @@ zWindow::~zWindow()
     for (zWindow* kid : kids) {
         kid->parent_ = nullptr;
         if (dynamic_cast<zPane*>(kid)) delete kid;
+        else if (kid->sizer_ && kid->sizer_->parent()) kid->sizer_->parent()->remove(kid->sizer_);
     }
     if (parent_) {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
-    if (sizer_ && sizer_->window() == this) sizer_->bind(nullptr);
+    if (sizer_ && sizer_->window() == this) {
+        sizer_->bind(nullptr);
+        delete sizer_;
+    }
     const HWND h = hwnd_;
     const bool ownWindow = !oldProc_ || GetWindowProc(h) == windowProc;
     detach();

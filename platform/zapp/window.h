@@ -25,6 +25,8 @@ public:
     HWND hwnd() const { return hwnd_; }
     zWindow* parent() const { return parent_; }
     zSizer* sizer() const { return sizer_; }
+    // The sizer went with its parent sizer.
+    void forgetSizer() { sizer_ = nullptr; }
     zDisplay* canvas() const { return canvas_; }
     // The display drawing goes to; a print swaps the printer's in for one pass.
     void setCanvas(zDisplay* display) { canvas_ = display; }

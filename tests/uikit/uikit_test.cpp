@@ -38,6 +38,13 @@ HBITMAP solid(int w, int h, COLORREF c)
     return b;
 }
 
+zSizer* place(zSizer* parent, int x, int y, int w, int h)
+{
+    auto* s = new zSizer(parent);
+    s->setRect(zRect(x, y, x + w, y + h));
+    return s;
+}
+
 struct Fixture : ::testing::Test {
     host::Session session;
     zApp app;
@@ -47,7 +54,7 @@ TEST_F(Fixture, ToolbarButtonSendsOneCommandOnlyWhenReleasedInside)
 {
     Frame frame(nullptr, new zSizer(10, 10, 300, 200), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Frame");
     Toolbar* bar = new Toolbar(&frame, new zGravSizer(zGravTop, frame.sizer(), 0, 32));
-    auto* button = new VisButton(bar, new zSizer(4, 4, 24, 24), 77);
+    auto* button = new VisButton(bar, place(bar->sizer(), 4, 4, 24, 24), 77);
     bar->root()->append(button);
     session.pump();
 
@@ -84,7 +91,7 @@ TEST_F(Fixture, ClickedNotificationReturningNonZeroStopsTheOtherPaths)
 {
     Frame frame(nullptr, new zSizer(10, 10, 300, 200), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Frame");
     Toolbar* bar = new Toolbar(&frame, new zGravSizer(zGravTop, frame.sizer(), 0, 32));
-    auto* button = new VisButton(bar, new zSizer(4, 4, 24, 24), 78);
+    auto* button = new VisButton(bar, place(bar->sizer(), 4, 4, 24, 24), 78);
     bar->root()->append(button);
     Clicked c;
     button->setNotifyClicked(&c, &Clicked::onClick);
