@@ -1,0 +1,82 @@
+#pragma once
+// The backup device of a SCSI tape drive: readiness, formatting, sets packed into frames of
+// the shared transfer buffer, volume changes and the reads of restore, verify and rebuild.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "backup/engine/backup_device.h"
+#include "scsi.h"
+
+class TapeFormat;
+
+class TapeDevice : public BackupDevice {
+public:
+    static constexpr size_t kDescriptionSize = 146;
+    static constexpr size_t kNameSize = 128;
+    static constexpr uint32_t kTransferSize = 16384;
+
+    using BusyCallback = void (*)(TapeDevice* device, int flag);
+
+    TapeDevice();
+    TapeDevice(uint16_t adapter, uint16_t target, uint16_t lun);
+    TapeDevice(uint16_t adapter, uint16_t target, uint16_t lun, const char* name);
+    // From the 146-byte description of the device list.
+    TapeDevice(const uint8_t* description, std::unique_ptr<TapeFormat> format,
+               std::unique_ptr<MediaInfo> media = nullptr);
+    explicit TapeDevice(CatalogFile* catalog);
+    ~TapeDevice() override;
+
+    EngineErrorCode getIdentity(DeviceIdentity* identity) override;
+    EngineErrorCode checkReady() override;
+    int isWriteProtected() override;
+    uint32_t getPosition() override { return blockPosition_; }
+    void getLabel(std::string* label) override;
+
+    EngineErrorCode rewind(int check);
+    void setFormat(std::unique_ptr<TapeFormat> format);
+
+    uint16_t getHostAdapter() const { return adapter_; }
+    uint16_t getTarget() const { return target_; }
+    uint16_t getLun() const { return lun_; }
+    int32_t getTableMask() const { return tableMask_; }
+    uint32_t getBlockSize() const { return blockSize_; }
+    const ScsiSenseData& getSenseData() const { return senseData_; }
+    TapeDrive* getDrive() const { return drive_.get(); }
+
+    // The program's one transfer buffer: 34 when conventional memory cannot hold it.
+    static EngineErrorCode allocTransferBuffer();
+    static void freeTransferBuffer();
+    static void setBusyCallback(BusyCallback callback) { busyCallback_ = callback; }
+    // The tape drive table beside the program, read by every drive and by the device list.
+    static void setDriveTablePath(const std::string& path) { driveTablePath_ = path; }
+    static const std::string& getDriveTablePath() { return driveTablePath_; }
+    // The program's settings `loopCount`, `bSyTOS` and `bSyTOS_132`, read at its start.
+    static void setSettings(uint32_t loopCount, uint16_t sytos, uint16_t sytos132);
+
+private:
+    void keepSense();
+    // TEST UNIT READY five times; the result of the last.
+    uint16_t testUnitReadyFiveTimes();
+    // One block read to let the drive learn the tape; a blank tape first gets a zero block.
+    EngineErrorCode probeTape();
+    void takeBlockSize();
+
+    uint16_t adapter_ = 0;
+    uint16_t target_ = 0;
+    uint16_t lun_ = 0;
+    int32_t tableMask_ = eTapeUnlisted;
+    uint32_t blockSize_ = 0;
+    uint32_t blockPosition_ = 0;
+    std::unique_ptr<TapeFormat> format_;
+    std::unique_ptr<TapeDrive> drive_;
+    ScsiSenseData senseData_;
+
+    static std::unique_ptr<ScsiData> transferBuffer_;
+    static bool unitAttention_;
+    static BusyCallback busyCallback_;
+    static std::string driveTablePath_;
+    static uint32_t loopCount_;
+    static uint16_t sytos_;
+    static uint16_t sytos132_;
+};
