@@ -162,13 +162,17 @@ EngineErrorCode BackupDevice::loadSetFromCatalog(CatalogFile* catalog)
     CatalogSetHeader header;
     if (const EngineErrorCode rc = catalog->readHeader(&header, nullptr))
         return rc;
-    MediaInfo& m = media();
-    m.setSetName(header.getSetName().c_str());
-    m.setSetComment(header.getSetComment().c_str());
-    m.setSetLabel(header.getSetLabel().c_str());
-    m.setSetDateTime(header.getCreationDate(), header.getCreationTime());
-    m.setSetVolume(header.getSetVolume());
+    takeSetFields(header, &media());
     return eEngineOk;
+}
+
+void BackupDevice::takeSetFields(const CatalogSetHeader& header, MediaInfo* target)
+{
+    target->setSetName(header.getSetName().c_str());
+    target->setSetComment(header.getSetComment().c_str());
+    target->setSetLabel(header.getSetLabel().c_str());
+    target->setSetDateTime(header.getCreationDate(), header.getCreationTime());
+    target->setSetVolume(header.getSetVolume());
 }
 
 EngineErrorCode BackupDevice::setStart()

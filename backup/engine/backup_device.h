@@ -13,6 +13,7 @@
 #include "platform/rwtools/rwcollectable.h"
 
 class CatalogFile;
+class CatalogSetHeader;
 class DeviceIdentity;
 class DirectoryNode;
 class DriveEntry;
@@ -132,6 +133,8 @@ protected:
     // Bytes of the current file that the medium has not taken yet.
     uint32_t getRemainingBytes() const { return fileSize_ - bytesMoved_; }
     void noteError(EngineErrorCode code);
+    // Set name, comment, label, date, time and set volume.
+    void takeSetFields(const CatalogSetHeader& header, MediaInfo* target);
     // Makes a folder and any missing parents; a drive root needs nothing.
     EngineErrorCode makeFolder(const std::string& folder);
 

@@ -176,6 +176,12 @@ std::string DirectoryNode::getFullPath(char driveLetter) const
     return std::string(1, driveLetter) + ":" + getRelativePath();
 }
 
+std::string DirectoryNode::searchPath() const
+{
+    const DriveEntry* drive = currentDrive();
+    return drive == nullptr ? getFullPath(getDriveLetter()) : drive->getDirectoryPath(this);
+}
+
 char DirectoryNode::getDriveLetter() const
 {
     const DirectoryNode* root = this;
@@ -268,8 +274,7 @@ int DirectoryNode::loadChildrenFromDisk(bool fileList)
     entryTotals_.clear();
     selectionCounts_.clear();
     const uint16_t bits = childTagBits(false);
-    const DriveEntry* drive = currentDrive();
-    const std::string path = drive == nullptr ? getFullPath(getDriveLetter()) : drive->getDirectoryPath(this);
+    const std::string path = searchPath();
     uint32_t selectedSubdirectories = 0;
     for (bool found = startSearch(path, kSubdirectorySearch); found; found = continueSearch()) {
         if (gSearch.attrib & kDirectoryAttribute) {
@@ -355,8 +360,7 @@ int DirectoryNode::loadFiles()
         }
         return 0;
     }
-    const DriveEntry* drive = currentDrive();
-    const std::string path = drive == nullptr ? getFullPath(getDriveLetter()) : drive->getDirectoryPath(this);
+    const std::string path = searchPath();
     for (bool found = startSearch(path, kFileListSearch); found; found = continueSearch())
         appendFile(new FileNode(gSearch, fileTagBits()), false);
     return 0;
@@ -373,9 +377,7 @@ bool DirectoryNode::hasSubdirectories()
             has = catalog->readDirectory(static_cast<int32_t>(getCatalogPosition()), &record) == eEngineOk &&
                   record.getDepth() > depth_;
         } else {
-            const DriveEntry* drive = currentDrive();
-            const std::string path = drive == nullptr ? getFullPath(getDriveLetter()) : drive->getDirectoryPath(this);
-            for (bool found = startSearch(path, kDirectoryOnlySearch); found && !has; found = continueSearch())
+            for (bool found = startSearch(searchPath(), kDirectoryOnlySearch); found && !has; found = continueSearch())
                 has = (gSearch.attrib & kDirectoryAttribute) != 0 && !isDotName(gSearch.name);
         }
         setFlags(static_cast<uint16_t>(kNodeSubdirsCached | (has ? kNodeHasSubdirs : 0)),
@@ -397,9 +399,7 @@ uint32_t DirectoryNode::countSubdirectories()
             if (record.getDepth() == depth_ + 1)
                 ++count;
     } else {
-        const DriveEntry* drive = currentDrive();
-        const std::string path = drive == nullptr ? getFullPath(getDriveLetter()) : drive->getDirectoryPath(this);
-        for (bool found = startSearch(path, kDirectoryOnlySearch); found; found = continueSearch())
+        for (bool found = startSearch(searchPath(), kDirectoryOnlySearch); found; found = continueSearch())
             if ((gSearch.attrib & kDirectoryAttribute) != 0 && !isDotName(gSearch.name))
                 ++count;
     }
@@ -417,9 +417,7 @@ uint32_t DirectoryNode::countFiles()
              catalog->readFile(offset, &record) == eEngineOk; offset = -1)
             ++count;
     } else {
-        const DriveEntry* drive = currentDrive();
-        const std::string path = drive == nullptr ? getFullPath(getDriveLetter()) : drive->getDirectoryPath(this);
-        for (bool found = startSearch(path, kFileListSearch); found; found = continueSearch())
+        for (bool found = startSearch(searchPath(), kFileListSearch); found; found = continueSearch())
             ++count;
     }
     return count;
@@ -429,8 +427,7 @@ FileNode* DirectoryNode::firstFile()
 {
     if (fileList_)
         return fileList_->first();
-    const DriveEntry* drive = currentDrive();
-    return firstFileOf(drive == nullptr ? getFullPath(getDriveLetter()) : drive->getDirectoryPath(this));
+    return firstFileOf(searchPath());
 }
 
 FileNode* DirectoryNode::firstFileOf(const std::string& path)

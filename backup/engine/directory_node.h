@@ -96,6 +96,8 @@ public:
     void addChild(DirectoryNode* child, bool sorted);
 
 private:
+    // The directory's DOS path on the current drive.
+    std::string searchPath() const;
     uint16_t childTagBits(bool fromCatalog) const;
     uint16_t fileTagBits() const { return getTagState() == 2 ? 2 : 0; }
     int loadChildrenFromDisk(bool fileList);

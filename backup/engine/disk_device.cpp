@@ -460,12 +460,7 @@ EngineErrorCode DiskDevice::readSetHeader(MediaInfo* target)
     const CatalogSetHeader header(bytes);
     if (!header.isValid())
         return eInvalidFileBlock;
-    MediaInfo& m = target != nullptr ? *target : media();
-    m.setSetName(header.getSetName().c_str());
-    m.setSetComment(header.getSetComment().c_str());
-    m.setSetLabel(header.getSetLabel().c_str());
-    m.setSetDateTime(header.getCreationDate(), header.getCreationTime());
-    m.setSetVolume(header.getSetVolume());
+    takeSetFields(header, target != nullptr ? target : &media());
     return eEngineOk;
 }
 
