@@ -9,6 +9,9 @@
 
 namespace win {
 
+struct PrinterDc;
+static std::vector<PrinterDc>& printers();
+
 std::vector<PrintJob>& printJobs()
 {
     static std::vector<PrintJob> jobs;
@@ -34,6 +37,12 @@ static PrinterDc* printerOf(HDC hdc)
     for (PrinterDc& p : printers())
         if (p.hdc == hdc && dcOf(hdc)) return &p;
     return nullptr;
+}
+
+void forgetPrinters()
+{
+    printJobs().clear();
+    printers().clear();
 }
 
 void notePrintedText(HDC hdc, const std::string& text)

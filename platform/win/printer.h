@@ -24,6 +24,8 @@ std::vector<PrintJob>& printJobs();
 // A page of the printer: 8.5 x 11 inches at 150 dots per inch.
 constexpr int pageWidth = 1275;
 constexpr int pageHeight = 1650;
+// Forgets every job and printer DC; a fresh machine (reset) starts without them.
+void forgetPrinters();
 // Called by text output on printer DCs.
 void notePrintedText(HDC hdc, const std::string& text);
 

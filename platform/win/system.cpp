@@ -3,6 +3,8 @@
 #include "platform/dos/clock.h"
 #include "platform/win/controls/controls.h"
 #include "platform/win/dc.h"
+#include "platform/win/dialog_manager.h"
+#include "platform/win/printer.h"
 #include "platform/win/system_bitmaps.h"
 
 namespace win {
@@ -170,6 +172,9 @@ System& system()
 void reset(int width, int height)
 {
     current().reset();
+    forgetPrinters();
+    setMessageBoxHook(nullptr);
+    setDialogShownHook(nullptr);
     current() = std::make_unique<System>(width, height);
     registerSystemClasses();
     makeSystemBitmaps();

@@ -1,5 +1,6 @@
 #pragma once
 // The Windows 3.1 interface the programs are written against.
+#include "platform/win/commdlg.h"
 #include "platform/win/gdi.h"
 #include "platform/win/kernel.h"
 #include "platform/win/messages.h"

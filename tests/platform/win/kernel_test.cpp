@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/host/session.h"
+#include "platform/win/printer.h"
 #include "platform/win/system.h"
 
 namespace {
@@ -93,6 +94,55 @@ TEST(Kernel, TempFilesAreUniqueAndMade)
     EXPECT_EQ(1, OpenFile(a, &of, OF_EXIST));
     EXPECT_EQ(0, OpenFile("log.txt", &of, OF_PARSE));
     EXPECT_STREQ("C:\\LOG.TXT", of.szPathName);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommonDialogs, OpenFileAndPrintToTheVirtualPrinter)
+{
+    host::Session s;
+    TempDir dir;
+    std::ofstream(dir.path / "B.LOG") << "b";
+    std::ofstream(dir.path / "A.LOG") << "a";
+    std::ofstream(dir.path / "C.TXT") << "c";
+    char file[144] = "";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = "Log files\0*.LOG\0All files\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "C:\\";
+    s.script().then([&] {
+        const HWND dlg = s.find("Open");
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(2, SendDlgItemMessage(dlg, 1120, LB_GETCOUNT, 0, 0));
+        const HWND list = GetDlgItem(dlg, 1120);
+        s.clickIn(list, 10, 14 + 5);
+        s.key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_STREQ("C:\\B.LOG", file);
+    EXPECT_EQ(3u, ofn.nFileOffset);
+
+    PRINTDLG pd{};
+    pd.lStructSize = sizeof pd;
+    pd.Flags = PD_RETURNDC | PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlg(&pd));
+    DOCINFO di{sizeof(DOCINFO), "Report", nullptr};
+    ASSERT_GT(StartDoc(pd.hDC, &di), 0);
+    TextOut(pd.hDC, 100, 100, "Page one", -1);
+    EXPECT_EQ(1, Escape(pd.hDC, NEWFRAME, 0, nullptr, nullptr));
+    TextOut(pd.hDC, 100, 100, "Page two", -1);
+    EXPECT_EQ(1, EndPage(pd.hDC));
+    EXPECT_EQ(1, EndDoc(pd.hDC));
+    const win::PrintJob& job = win::printJobs().back();
+    ASSERT_EQ(2u, job.pages.size());
+    EXPECT_EQ(std::vector<std::string>{"Page two"}, job.pages[1].text);
+    EXPECT_TRUE(job.ended);
+    DeleteDC(pd.hDC);
 }
 
 }  // namespace
