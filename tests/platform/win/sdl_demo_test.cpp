@@ -42,7 +42,7 @@ public:
             return;
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-        for (int i = 0; i < 100 && !ready_; ++i) {
+        for (int i = 0; i < 200 && !ready_; ++i) {
             struct stat st{};
             ready_ = stat(socket.c_str(), &st) == 0;
             if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
