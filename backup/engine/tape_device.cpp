@@ -1,11 +1,18 @@
 #include "backup/engine/tape_device.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "backup/engine/byte_fields.h"
 #include "backup/engine/catalog_file.h"
+#include "backup/engine/directory_node.h"
+#include "backup/engine/drive_list.h"
+#include "backup/engine/file_node.h"
+#include "backup/engine/tape_record_format.h"
 #include "backup/engine/media_info.h"
+#include "backup/engine/operation.h"
 #include "backup/engine/set_records.h"
 #include "backup/engine/tape_format.h"
 
@@ -18,7 +25,28 @@ constexpr uint8_t kMediumError = 0x03;
 constexpr uint8_t kHardwareError = 0x04;
 constexpr uint8_t kNoMedium = 0x3A;
 
+constexpr uint8_t kFilemarkBit = 0x80;
+constexpr uint8_t kEomBit = 0x40;
+constexpr uint8_t kNoSense = 0x00;
+constexpr uint8_t kRecoveredError = 0x01;
+constexpr uint8_t kVolumeOverflow = 0x0D;
+
 constexpr EngineErrorCode eUnsupportedFramedDrive = 10;
+constexpr EngineErrorCode eEndOfSets = 9;
+constexpr EngineErrorCode eEndOfData = 20;
+constexpr EngineErrorCode eSkippingData = 29;
+constexpr EngineErrorCode eEndOfDataNotFound = 30;
+constexpr EngineErrorCode eEarlyWarning = 35;
+constexpr EngineErrorCode eEndOfMedium = 36;
+constexpr EngineErrorCode eFileRecordDiffers = 38;
+constexpr EngineErrorCode eMediaWriteError = 49;
+constexpr EngineErrorCode eHardwareWriteError = 50;
+constexpr EngineErrorCode eWriteError = 176;
+constexpr EngineErrorCode eUnexpectedAfterMark = 178;
+constexpr EngineErrorCode eReadError = 181;
+constexpr EngineErrorCode eBlockSizeNotSet = 190;
+constexpr EngineErrorCode eTapeMarkNotWritten = 204;
+constexpr EngineErrorCode eEndOfTape = 281;
 constexpr EngineErrorCode eOutOfMemory = 34;
 constexpr EngineErrorCode eMediaReadError = 47;
 constexpr EngineErrorCode eHardwareReadError = 48;
@@ -39,6 +67,8 @@ bool usableBlockSize(uint32_t size)
 }  // namespace
 
 std::unique_ptr<ScsiData> TapeDevice::transferBuffer_;
+std::vector<uint8_t> TapeDevice::carry_;
+uint32_t TapeDevice::frameCounter_ = 0;
 bool TapeDevice::unitAttention_ = false;
 TapeDevice::BusyCallback TapeDevice::busyCallback_ = nullptr;
 std::string TapeDevice::driveTablePath_ = "TAPEDRV.DAT";
@@ -254,4 +284,618 @@ int TapeDevice::isWriteProtected()
         checkReady();
     uint16_t flag = 0;
     return drive_->tapeWriteProtected(flag) == eScsiSuccess && flag != 0 ? 1 : 0;
+}
+
+uint16_t TapeDevice::frameRule() const
+{
+    const uint8_t density = drive_ ? drive_->getDensityCode() : 0;
+    const bool framedDrive = density == 0x11 || density == 0x15;
+    if (getMediaInfo() == nullptr || getMediaInfo()->getEccFlag() == 0)
+        return TapeRecordFormat::kFrameSize;
+    if (!framedDrive || (getMediaInfo()->getFormatVersion() == 0 && sytos_ == 0))
+        return kParityFrameDataSize;
+    return TapeRecordFormat::kFrameSize;
+}
+
+void TapeDevice::clearFrame()
+{
+    frameFill_ = 0;
+    framePointer_ = 0;
+}
+
+EngineErrorCode TapeDevice::readMediaHeader(MediaInfo* target)
+{
+    if (const EngineErrorCode ready = checkReady())
+        return ready;
+    if (!transferBuffer_)
+        return eOutOfMemory;
+    if (rewind(1) != eEngineOk)
+        return (senseData_.getByte(12) == kNoMedium) ? eNoMediaPresent : eRewindFailed;
+    ScsiData view(blockSize_, frameAddress(0), eConventionalMemory);
+    if (drive_->tapeRead(view, 1, 0) != eScsiSuccess) {
+        keepSense();
+        const uint8_t key = senseKey(senseData_);
+        if (key == kBlankCheck)
+            return eBlankMedium;
+        if ((senseData_.getByte(2) & kFilemarkBit) != 0)
+            return eInvalidTape;
+        return key == kMediumError ? eMediaReadError : key == kHardwareError ? eHardwareReadError : eReadError;
+    }
+    TapeRecordFormat reader;
+    return reader.readTapeHeader(frame(), target != nullptr ? *target : media(), blockSize_, drive_->getDensityCode());
+}
+
+EngineErrorCode TapeDevice::prepareNewSet()
+{
+    if (const EngineErrorCode ready = checkReady())
+        return ready;
+    if (!transferBuffer_)
+        return eOutOfMemory;
+    if (media().getVolumeNumber() <= 1) {
+        if (!usableBlockSize(drive_->getBlockSize())) {
+            drive_->tapeSetBlockSize(1024);
+            blockSize_ = drive_->getBlockSize();
+        }
+        firstBlockSize_ = blockSize_;
+    } else {
+        if (drive_->getBlockSize() != firstBlockSize_) {
+            if (rewind(1) != eEngineOk)
+                return eRewindFailed;
+            if (drive_->tapeSetBlockSize(firstBlockSize_) != eScsiSuccess || !usableBlockSize(drive_->getBlockSize()))
+                return eBlockSizeNotSet;
+            if (const EngineErrorCode ready = checkReady())
+                return ready;
+        }
+        frameDataSize_ = frameRule();
+        frameFill_ = 0;
+    }
+    // Sets written behind this header are read with the frames of the format it names.
+    media().setFormatVersion(1);
+    TapeRecordFormat writer;
+    uint32_t used = 0;
+    if (const EngineErrorCode rc = writer.writeTapeHeader(frame(), used, media(), blockSize_))
+        return rc;
+    if (const EngineErrorCode rc = rewind(1))
+        return rc;
+    ScsiData view(used, frameAddress(0), eConventionalMemory);
+    const uint16_t written = drive_->tapeWrite(view, 1);
+    std::memset(frame(), 0, kTransferSize);
+    const EngineErrorCode rc = classifyWrite(written);
+    if (rc == eEarlyWarning || rc == eMediumFull || rc == eEndOfTape)
+        return eEndOfTape;
+    if (rc != eEngineOk)
+        return rc;
+    if (drive_->tapeWriteMarks(1) != eScsiSuccess) {
+        keepSense();
+        return eTapeMarkNotWritten;
+    }
+    return eEngineOk;
+}
+
+EngineErrorCode TapeDevice::openSet(int mode, int flag)
+{
+    if (const EngineErrorCode ready = checkReady())
+        return ready;
+    if (!transferBuffer_)
+        return eOutOfMemory;
+    if (!format_)
+        format_.reset(new (std::nothrow) TapeRecordFormat());
+    if (!format_)
+        return eOutOfMemory;
+    frameDataSize_ = frameRule();
+    clearFrame();
+    endOfData_ = false;
+    if (!staging_)
+        staging_.reset(new (std::nothrow) uint8_t[kStagingSize]);
+    if (!staging_)
+        return eOutOfMemory;
+    if (mode == 1 || mode == 2) {
+        writing_ = true;
+        if (firstBlockSize_ == 0)
+            firstBlockSize_ = blockSize_;
+        if (drive_->tapeEndOfData() == 1)
+            return eEngineOk;
+        keepSense();
+        return eEndOfDataNotFound;
+    }
+    writing_ = false;
+    if (const EngineErrorCode rc = rewind(0))
+        return rc;
+    if (flag != 0)
+        return eEngineOk;
+    uint32_t skipped = 0;
+    if (drive_->tapeSkip(1, skipped, eSkipMarks) != 0) {
+        keepSense();
+        return eSkippingMarks;
+    }
+    MediaInfo work;
+    work.setFormatVersion(media().getFormatVersion());
+    EngineErrorCode rc = readSetHeader(&work);
+    while (rc == eEngineOk || rc == eVolumeStartRecord) {
+        if (work.getSetDate() == media().getSetDate() && work.getSetTime() == media().getSetTime())
+            return eEngineOk;
+        clearFrame();
+        if (const EngineErrorCode probed = format_->probeEndOfData(work, *drive_)) {
+            keepSense();
+            return probed;
+        }
+        rc = readSetHeader(&work);
+    }
+    return rc;
+}
+
+void TapeDevice::releaseWriting()
+{
+    carry_.clear();
+    staging_.reset();
+    format_.reset();
+    writing_ = false;
+}
+
+EngineErrorCode TapeDevice::closeSet(int writing, int abort)
+{
+    if (writing == 0 || !writing_) {
+        if (writing == 0)
+            clearFrame();
+        return eEngineOk;
+    }
+    if (abort != 0) {
+        releaseWriting();
+        return eEngineOk;
+    }
+    EngineErrorCode rc = padFrame();
+    if (rc == eMediumFull && format_->getByteCount() != 0)
+        return eMediumFull;
+    if (rc == eMediumFull)
+        rc = eEngineOk;
+    if (rc == eEngineOk) {
+        if (drive_->tapeWriteMarks(1) != eScsiSuccess) {
+            keepSense();
+            rc = eTapeMarkNotWritten;
+        } else if (rewind(1) != eEngineOk) {
+            rc = eRewindFailed;
+        }
+    }
+    releaseWriting();
+    return rc;
+}
+
+EngineErrorCode TapeDevice::classifyWrite(uint16_t result)
+{
+    if (result == eScsiSuccess)
+        return eEngineOk;
+    keepSense();
+    const uint8_t key = senseKey(senseData_);
+    if ((senseData_.getByte(2) & kEomBit) == 0)
+        return key == kMediumError ? eMediaWriteError : key == kHardwareError ? eHardwareWriteError : eWriteError;
+    if (key == kNoSense || key == kRecoveredError || key == kVolumeOverflow)
+        return senseData_.getDwordM(3) != 0 ? eEarlyWarning : eMediumFull;
+    return key == kHardwareError ? eEndOfTape : eEndOfMedium;
+}
+
+EngineErrorCode TapeDevice::writeFrame()
+{
+    if (framesCarryParity())
+        if (const EngineErrorCode rc = format_->eccEncode(blockSize_, frame() + kParityFrameDataSize, frame()))
+            return rc;
+    ScsiData view(kTransferSize, frameAddress(0), eConventionalMemory);
+    EngineErrorCode rc = classifyWrite(drive_->tapeWrite(view, 1));
+    if (rc == eEarlyWarning) {
+        const uint32_t unwritten = std::min(senseData_.getDwordM(3) * blockSize_, kTransferSize);
+        ScsiData rest(unwritten, frameAddress(kTransferSize - unwritten), eConventionalMemory);
+        rc = classifyWrite(drive_->tapeWrite(rest, 1));
+        if (rc == eEngineOk || rc == eMediumFull || rc == eEarlyWarning)
+            rc = eMediumFull;
+    }
+    // The test hook counts every frame but only turns a WRITE that succeeded into a full tape.
+    if (loopCount_ != 0) {
+        if (frameCounter_ > loopCount_) {
+            frameCounter_ = 1;
+            if (rc == eEngineOk)
+                rc = eMediumFull;
+        } else {
+            ++frameCounter_;
+        }
+    }
+    return rc;
+}
+
+EngineErrorCode TapeDevice::putBytes(const uint8_t* data, uint32_t count)
+{
+    EngineErrorCode result = eEngineOk;
+    uint32_t done = 0;
+    while (done < count) {
+        const uint32_t take = std::min(count - done, frameDataSize_ - frameFill_);
+        std::memcpy(frame() + frameFill_, data + done, take);
+        frameFill_ += take;
+        done += take;
+        if (frameFill_ < frameDataSize_)
+            break;
+        const EngineErrorCode rc = writeFrame();
+        std::memset(frame(), 0, kTransferSize);
+        frameFill_ = 0;
+        if (rc != eEngineOk) {
+            if (result == eEngineOk)
+                result = rc;
+            // What follows belongs to the next volume.
+            carry_.insert(carry_.end(), data + done, data + count);
+        }
+    }
+    return result;
+}
+
+EngineErrorCode TapeDevice::putRecord(uint32_t used)
+{
+    return putBytes(staging_.get(), used);
+}
+
+EngineErrorCode TapeDevice::padFrame()
+{
+    EngineErrorCode rc = eEngineOk;
+    while (rc == eEngineOk && frameFill_ != 0) {
+        uint32_t used = 0;
+        if ((rc = format_->writeMarkRecord(staging_.get(), used, blockSize_)) != eEngineOk)
+            return rc;
+        format_->addByteCount(used);
+        rc = putRecord(used);
+    }
+    return rc;
+}
+
+EngineErrorCode TapeDevice::writeData(const uint8_t* data, uint32_t count, uint32_t* written)
+{
+    *written = 0;
+    const uint32_t length = wholeBlocks(std::max(count, 1u));
+    const EngineErrorCode rc = putBytes(data, length);
+    if (format_->getByteCount() >= length)
+        format_->subtractByteCount(length);
+    else
+        format_->setByteCount(0);
+    if (rc == eEngineOk || rc == eMediumFull)
+        *written = count;
+    return rc;
+}
+
+EngineErrorCode TapeDevice::writeSetStart()
+{
+    uint32_t used = 0;
+    if (const EngineErrorCode rc = format_->writeSetHeader(staging_.get(), used, media(), blockSize_))
+        return rc;
+    blockPosition_ = 1;
+    return putRecord(used);
+}
+
+EngineErrorCode TapeDevice::writeSetEnd()
+{
+    uint32_t used = 0;
+    if (const EngineErrorCode rc = format_->writeSetEndRecord(staging_.get(), used, media(), blockSize_))
+        return rc;
+    format_->countBlocks(used, blockSize_, blockPosition_, framesCarryParity(), frameFill_);
+    if (const EngineErrorCode rc = putRecord(used))
+        return rc;
+    return padFrame();
+}
+
+EngineErrorCode TapeDevice::writeDrive(DriveEntry* drive)
+{
+    DriveRecordData record;
+    record.kind = drive->getKind();
+    record.driveNumber = drive->getDriveNumber();
+    record.label = drive->getLabel();
+    uint32_t used = 0;
+    if (const EngineErrorCode rc = format_->writeDriveRecord(staging_.get(), used, record, blockSize_))
+        return rc;
+    format_->setByteCount(0);
+    format_->countBlocks(used, blockSize_, blockPosition_, framesCarryParity(), frameFill_);
+    return putRecord(used);
+}
+
+EngineErrorCode TapeDevice::writeDirectory(DirectoryNode* directory)
+{
+    const std::string path = directory->getFullPath(directory->getDriveLetter());
+    uint32_t used = 0;
+    format_->setByteCount(2 * blockSize_);
+    if (const EngineErrorCode rc = format_->writeDirectoryRecord(staging_.get(), used, path.c_str(), blockSize_))
+        return rc;
+    format_->countBlocks(used, blockSize_, blockPosition_, framesCarryParity(), frameFill_);
+    format_->setByteCount(0);
+    return putRecord(used);
+}
+
+EngineErrorCode TapeDevice::writeFile(const FileRecordData& record)
+{
+    if (fileStatus_ != kFileStatusGood)
+        return eEngineOk;
+    uint32_t used = 0;
+    if (format_->writeFileRecord(staging_.get(), used, record, blockSize_) != eEngineOk)
+        return eInvalidBlockSize;
+    lastFile_ = record;
+    const uint32_t data = record.getSize() == 0 ? 0 : wholeBlocks(record.getSize());
+    format_->countBlocks(used + data, blockSize_, blockPosition_, framesCarryParity(), frameFill_);
+    // From here the counter holds the file's bytes that no frame has taken yet.
+    format_->setByteCount(data);
+    return putRecord(used);
+}
+
+EngineErrorCode TapeDevice::writeFileEnd()
+{
+    uint32_t used = 0;
+    if (const EngineErrorCode rc =
+            format_->writeFileEndRecord(staging_.get(), used, getCurrentRecord(), getByteCount(), blockSize_))
+        return rc;
+    format_->setByteCount(0);
+    format_->countBlocks(used, blockSize_, blockPosition_, framesCarryParity(), frameFill_);
+    return putRecord(used);
+}
+
+EngineErrorCode TapeDevice::finishSet()
+{
+    uint32_t used = 0;
+    if (const EngineErrorCode rc = format_->writeSetCloseRecord(staging_.get(), used, media(), blockSize_))
+        return rc;
+    format_->countBlocks(used, blockSize_, blockPosition_, framesCarryParity(), frameFill_);
+    return putRecord(used);
+}
+
+EngineErrorCode TapeDevice::nextVolume(int flag)
+{
+    if (!format_ || !drive_)
+        return eNoFileObject;
+    if (flag != 0) {
+        format_->addByteCount(static_cast<uint32_t>(carry_.size()));
+        blockPosition_ = 1;
+        format_->countBlocks(format_->getByteCount(), blockSize_, blockPosition_, framesCarryParity(), blockSize_);
+        media().setVolumeNumber(media().getVolumeNumber() + 1);
+        media().setSetVolume(static_cast<uint16_t>(media().getSetVolume() + 1));
+        if (drive_->tapeWriteMarks(1) != eScsiSuccess) {
+            keepSense();
+            return eTapeMarkNotWritten;
+        }
+        uint32_t used = 0;
+        if (const EngineErrorCode rc = format_->writeContinuationRecord(frame(), used, blockSize_, media(),
+                                                                        blockPosition_, lastFile_, true))
+            return rc;
+        ScsiData view(used, frameAddress(0), eConventionalMemory);
+        const EngineErrorCode rc = classifyWrite(drive_->tapeWrite(view, 1));
+        std::memset(frame(), 0, kTransferSize);
+        if (rc != eEngineOk && rc != eMediumFull && rc != eEarlyWarning)
+            return rc;
+        return rewind(1);
+    }
+    if (const EngineErrorCode rc = prepareNewSet())
+        return rc;
+    clearFrame();
+    blockPosition_ = 1;
+    format_->countBlocks(format_->getByteCount(), blockSize_, blockPosition_, framesCarryParity(), blockSize_);
+    uint32_t used = 0;
+    if (const EngineErrorCode rc = format_->writeContinuationRecord(staging_.get(), used, blockSize_, media(),
+                                                                    blockPosition_, lastFile_, false))
+        return rc;
+    format_->addByteCount(used);
+    if (const EngineErrorCode rc = putRecord(used))
+        return rc;
+    // The carried bytes move out before they go back in: a frame they fill may carry again.
+    std::vector<uint8_t> carried;
+    carried.swap(carry_);
+    format_->subtractByteCount(std::min<uint32_t>(used, format_->getByteCount()));
+    return carried.empty() ? eEngineOk : putBytes(carried.data(), static_cast<uint32_t>(carried.size()));
+}
+
+EngineErrorCode TapeDevice::readFrame(uint32_t needed)
+{
+    clearFrame();
+    const bool parity = framesCarryParity();
+    const uint32_t length = parity ? kTransferSize : frameDataSize_;
+    const uint32_t requested = length / blockSize_;
+    ScsiData view(length, frameAddress(0), eConventionalMemory);
+    if (drive_->tapeRead(view, 1, 0) == eScsiSuccess) {
+        if (parity) {
+            blockPosition_ += TapeRecordFormat::kParitySize / blockSize_;
+            if (const EngineErrorCode rc = format_->eccCheck(frame()))
+                return rc;
+        }
+        frameFill_ = frameDataSize_;
+        return eEngineOk;
+    }
+    keepSense();
+    const uint8_t key = senseKey(senseData_);
+    const bool filemark = (senseData_.getByte(2) & kFilemarkBit) != 0;
+    const uint32_t residue = std::min(senseData_.getDwordM(3), requested);
+    if (filemark && residue == requested) {
+        ScsiData next(blockSize_, frameAddress(0), eConventionalMemory);
+        drive_->tapeRead(next, 1, 0);
+        const int type = format_->recordType(frame());
+        if (type == eVolumeEndRecord)
+            return eNextVolumeToRead;
+        return type == eSetHeaderRecord ? eEndOfSets : eUnexpectedAfterMark;
+    }
+    if (filemark || key == kBlankCheck) {
+        const uint32_t transferred = (requested - residue) * blockSize_;
+        if (transferred < needed)
+            return eEndOfSets;
+        frameFill_ = transferred;
+        endOfData_ = true;
+        return eEngineOk;
+    }
+    return key == kMediumError ? eMediaReadError : key == kHardwareError ? eHardwareReadError : eReadError;
+}
+
+EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* got)
+{
+    *got = 0;
+    if (!format_ || !drive_ || blockSize_ == 0)
+        return eNoFileObject;
+    const uint32_t length = wholeBlocks(std::max(count, 1u));
+    if (frameFill_ >= length) {
+        std::memcpy(data, frame() + framePointer_, length);
+        framePointer_ += length;
+        frameFill_ -= length;
+        blockPosition_ += length / blockSize_;
+        *got = count;
+        return eEngineOk;
+    }
+    if (endOfData_) {
+        endOfData_ = false;
+        return eEndOfSets;
+    }
+    const uint32_t first = frameFill_;
+    std::memcpy(data, frame() + framePointer_, first);
+    blockPosition_ += first / blockSize_;
+    *got = first;
+    if (const EngineErrorCode rc = readFrame(length - first))
+        return rc;
+    const uint32_t rest = std::min(length - first, frameFill_);
+    std::memcpy(data + first, frame(), rest);
+    framePointer_ = rest;
+    frameFill_ -= rest;
+    blockPosition_ += rest / blockSize_;
+    *got = std::min(count, first + rest);
+    return eEngineOk;
+}
+
+EngineErrorCode TapeDevice::readBlocks(uint32_t bytes)
+{
+    uint32_t got = 0;
+    const EngineErrorCode rc = readData(staging_.get(), bytes, &got);
+    if (rc != eEngineOk)
+        return rc;
+    return got < bytes ? eIncorrectByteCount : eEngineOk;
+}
+
+EngineErrorCode TapeDevice::readSetHeader(MediaInfo* target)
+{
+    if (!format_ || !staging_)
+        return eNoFileObject;
+    clearFrame();
+    endOfData_ = false;
+    uint32_t got = 0;
+    if (const EngineErrorCode rc = readData(staging_.get(), blockSize_, &got))
+        return rc;
+    if (got == 0)
+        return eEngineOk;
+    if (got < blockSize_)
+        return eIncorrectByteCount;
+    const EngineErrorCode parsed = format_->readSetHeader(staging_.get(), target != nullptr ? *target : media());
+    blockPosition_ = 1;
+    return parsed == eVolumeStartRecord ? EngineErrorCode{eVolumeStartRecord} : eEngineOk;
+}
+
+EngineErrorCode TapeDevice::readDrive(DriveEntry*)
+{
+    if (media().getFormatVersion() != 1)
+        return eEngineOk;
+    if (const EngineErrorCode rc = readBlocks(blockSize_))
+        return rc;
+    DriveRecordData record;
+    return format_->readDriveRecord(staging_.get(), record);
+}
+
+EngineErrorCode TapeDevice::readDirectory(DirectoryNode*)
+{
+    const uint32_t blocks = (sytos_ == 1 && sytos132_ == 0) ? 1 : 2;
+    if (const EngineErrorCode rc = readBlocks(blocks * blockSize_))
+        return rc;
+    std::string path;
+    return format_->readDirectoryRecord(staging_.get(), path);
+}
+
+EngineErrorCode TapeDevice::readFile(FileNode* file)
+{
+    if (const EngineErrorCode rc = readBlocks(blockSize_))
+        return rc;
+    FileRecordData onTape;
+    if (const EngineErrorCode rc = format_->readFileRecord(staging_.get(), onTape))
+        return rc;
+    if (getOperation() != nullptr && getOperation()->getKind() == kOperationRebuild)
+        return eEngineOk;
+    FileRecordData expected;
+    if (file != nullptr)
+        file->read(&expected);
+    const bool same = onTape.getName() == expected.getName() && onTape.getAttribute() == expected.getAttribute() &&
+                      onTape.getTime() == expected.getTime() && onTape.getDate() == expected.getDate() &&
+                      onTape.getSize() == expected.getSize();
+    return same ? eEngineOk : eFileRecordDiffers;
+}
+
+EngineErrorCode TapeDevice::readFileEnd()
+{
+    if (const EngineErrorCode rc = readBlocks(blockSize_))
+        return rc;
+    FileRecordData record;
+    uint32_t copied = 0;
+    if (const EngineErrorCode rc = format_->readFileEndRecord(staging_.get(), record, copied))
+        return rc;
+    byteCount_ = copied;
+    return eEngineOk;
+}
+
+EngineErrorCode TapeDevice::skipRecord()
+{
+    uint32_t got = 0;
+    return readData(staging_.get(), 144, &got);
+}
+
+EngineErrorCode TapeDevice::skipBlocks(uint32_t count)
+{
+    const uint32_t target = blockPosition_ + count;
+    std::vector<uint8_t> work(kTransferSize);
+    while (blockPosition_ < target) {
+        const uint32_t wanted = (target - blockPosition_) * blockSize_;
+        const uint32_t chunk = frameFill_ != 0 ? std::min(frameFill_, wanted) : blockSize_;
+        uint32_t got = 0;
+        if (const EngineErrorCode rc = readData(work.data(), chunk, &got))
+            return rc;
+    }
+    return eEngineOk;
+}
+
+EngineErrorCode TapeDevice::seek(uint32_t position)
+{
+    if (position < blockPosition_)
+        return ePositionBehind;
+    return skipBlocks(position - blockPosition_);
+}
+
+EngineErrorCode TapeDevice::openNextVolume()
+{
+    uint32_t skipped = 0;
+    if (drive_->tapeSkip(1, skipped, eSkipMarks) != 0) {
+        keepSense();
+        return eSkippingMarks;
+    }
+    endOfData_ = false;
+    frameDataSize_ = frameRule();
+    clearFrame();
+    // The set on this volume starts with the record that continues the split file; the
+    // file's data follow it.
+    MediaInfo work;
+    const EngineErrorCode rc = readSetHeader(&work);
+    return rc == eVolumeStartRecord ? eEngineOk : rc;
+}
+
+EngineErrorCode TapeDevice::readVolumeHeader(int flag)
+{
+    return readVolumeHeader(&media(), flag);
+}
+
+EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinuations)
+{
+    for (;;) {
+        uint32_t skipped = 0;
+        if (drive_->tapeSkip(1, skipped, eSkipMarks) != 0) {
+            keepSense();
+            return eEndOfData;
+        }
+        clearFrame();
+        uint32_t got = 0;
+        if (const EngineErrorCode rc = readData(staging_.get(), blockSize_, &got))
+            return rc;
+        format_->readSetHeader(staging_.get(), *target);
+        blockPosition_ = 1;
+        const int type = format_->recordType(staging_.get());
+        const bool passOn = skipContinuations != 0 ? (type == eSetHeaderRecord || type == eVolumeStartRecord)
+                                                   : getWordAt(staging_.get(), 10) == eSetCloseRecord;
+        if (!passOn)
+            return eEngineOk;
+    }
 }

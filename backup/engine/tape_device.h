@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backup/engine/backup_device.h"
+#include "backup/engine/file_record.h"
 #include "scsi.h"
 
 class TapeFormat;
@@ -30,8 +32,31 @@ public:
     EngineErrorCode getIdentity(DeviceIdentity* identity) override;
     EngineErrorCode checkReady() override;
     int isWriteProtected() override;
+    EngineErrorCode readMediaHeader(MediaInfo* media) override;
     uint32_t getPosition() override { return blockPosition_; }
+    EngineErrorCode seek(uint32_t position) override;
     void getLabel(std::string* label) override;
+    EngineErrorCode prepareNewSet() override;
+    EngineErrorCode openSet(int mode, int flag) override;
+    EngineErrorCode closeSet(int writing, int abort) override;
+    EngineErrorCode writeData(const uint8_t* data, uint32_t count, uint32_t* written) override;
+    EngineErrorCode writeSetStart() override;
+    EngineErrorCode writeSetEnd() override;
+    EngineErrorCode writeDrive(DriveEntry* drive) override;
+    EngineErrorCode writeDirectory(DirectoryNode* directory) override;
+    EngineErrorCode writeFile(const FileRecordData& record) override;
+    EngineErrorCode writeFileEnd() override;
+    EngineErrorCode finishSet() override;
+    EngineErrorCode readData(uint8_t* data, uint32_t count, uint32_t* got) override;
+    EngineErrorCode readSetHeader(MediaInfo* media) override;
+    EngineErrorCode readDrive(DriveEntry* drive) override;
+    EngineErrorCode readDirectory(DirectoryNode* directory) override;
+    EngineErrorCode readFile(FileNode* file) override;
+    EngineErrorCode readFileEnd() override;
+    EngineErrorCode skipRecord() override;
+    EngineErrorCode nextVolume(int flag) override;
+    EngineErrorCode openNextVolume() override;
+    EngineErrorCode readVolumeHeader(int flag) override;
 
     EngineErrorCode rewind(int check);
     void setFormat(std::unique_ptr<TapeFormat> format);
@@ -54,13 +79,37 @@ public:
     // The program's settings `loopCount`, `bSyTOS` and `bSyTOS_132`, read at its start.
     static void setSettings(uint32_t loopCount, uint16_t sytos, uint16_t sytos132);
 
+    // Moves to the next set behind a tape mark; with `skipContinuations` the sets that
+    // continue from an earlier volume are passed too.
+    EngineErrorCode readVolumeHeader(MediaInfo* media, int skipContinuations);
+    bool framesCarryParity() const { return frameDataSize_ == kParityFrameDataSize; }
+
 private:
+    static constexpr uint16_t kParityFrameDataSize = 15360;
+    static constexpr uint32_t kStagingSize = 2048;
+
     void keepSense();
     // TEST UNIT READY five times; the result of the last.
     uint16_t testUnitReadyFiveTimes();
     // One block read to let the drive learn the tape; a blank tape first gets a zero block.
     EngineErrorCode probeTape();
     void takeBlockSize();
+    uint16_t frameRule() const;
+    void clearFrame();
+    uint8_t* frame() const { return transferBuffer_->getDataPointer(); }
+    uint32_t frameAddress(uint32_t offset) const { return transferBuffer_->getRealModeAddress() + offset; }
+    uint32_t wholeBlocks(uint32_t bytes) const { return (bytes + blockSize_ - 1) / blockSize_ * blockSize_; }
+    EngineErrorCode classifyWrite(uint16_t result);
+    EngineErrorCode writeFrame();
+    // Puts a built record (or file data) into the frame, writing every frame it fills.
+    EngineErrorCode putBytes(const uint8_t* data, uint32_t count);
+    EngineErrorCode putRecord(uint32_t used);
+    EngineErrorCode padFrame();
+    EngineErrorCode readFrame(uint32_t needed);
+    EngineErrorCode readBlocks(uint32_t bytes);
+    // Forward skip through the read path.
+    EngineErrorCode skipBlocks(uint32_t count);
+    void releaseWriting();
 
     uint16_t adapter_ = 0;
     uint16_t target_ = 0;
@@ -69,10 +118,20 @@ private:
     uint32_t blockSize_ = 0;
     uint32_t blockPosition_ = 0;
     std::unique_ptr<TapeFormat> format_;
+    std::unique_ptr<uint8_t[]> staging_;
+    uint16_t frameDataSize_ = 16384;
+    uint32_t frameFill_ = 0;
+    uint32_t framePointer_ = 0;
+    uint32_t firstBlockSize_ = 0;
+    bool endOfData_ = false;
+    bool writing_ = false;
+    FileRecordData lastFile_;
     std::unique_ptr<TapeDrive> drive_;
     ScsiSenseData senseData_;
 
     static std::unique_ptr<ScsiData> transferBuffer_;
+    static std::vector<uint8_t> carry_;
+    static uint32_t frameCounter_;
     static bool unitAttention_;
     static BusyCallback busyCallback_;
     static std::string driveTablePath_;
