@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ protected:
         const uint32_t block = pc_.pc().allocate(length);
         uint8_t* p = pc_.pc().at(block, length);
         p[0] = command;
-        std::memcpy(p + 6, parameters.data(), parameters.size());
+        std::copy(parameters.begin(), parameters.end(), p + 6);
         Answer a;
         dos::Registers r;
         r.ax = 0x4405;
