@@ -6,6 +6,8 @@
 class zMenu {
 public:
     zMenu(zFrameWin* frame, zResId id, HINSTANCE instance = 0);
+    // Takes over a menu made in code.
+    zMenu(zFrameWin* frame, HMENU menu) : frame_(frame), menu_(menu) {}
     zMenu(const zMenu&) = delete;
     zMenu& operator=(const zMenu&) = delete;
     ~zMenu();
