@@ -266,14 +266,73 @@ TEST_F(DiskDeviceTest, TreeBackedUpOverSeveralVolumesRestoresByteForByte)
     }
     expectSameTree("C:\\SRC", "D:\\OUT\\SRC", static_cast<size_t>(files));
 
+    // Verify: one restored file grown by a byte, one with a byte changed; only those two fail.
+    std::map<std::string, DosEntry> restored;
+    listTree("D:\\OUT\\SRC", "", &restored);
+    std::vector<std::string> damaged;
+    for (const auto& [path, entry] : restored)
+        if ((entry.attrib & 0x11) == 0 && entry.size > 100 && damaged.size() < 2)
+            damaged.push_back(path);
+    ASSERT_EQ(damaged.size(), 2u);
+    const int grow = dos::sopen("D:\\OUT\\SRC" + damaged[0], dos::oWrOnly | dos::oAppend | dos::oBinary, dos::shDenyNO);
+    ASSERT_EQ(dos::write(grow, "!", 1), 1);
+    dos::close(grow);
+    const int change = dos::sopen("D:\\OUT\\SRC" + damaged[1], dos::oRdWr | dos::oBinary, dos::shDenyNO);
+    char byte = 0;
+    ASSERT_EQ(dos::lseek(change, 50, 0), 50);
+    ASSERT_EQ(dos::read(change, &byte, 1), 1);
+    byte = static_cast<char>(byte ^ 0x5A);
+    ASSERT_EQ(dos::lseek(change, 50, 0), 50);
+    ASSERT_EQ(dos::write(change, &byte, 1), 1);
+    dos::close(change);
     TestOperation verify(kOperationVerify);
     verify.destinationPath = "D:\\OUT\\";
     DiskDevice verifier(&stored);
     const RestoreRun checked = engine_test::readBackSet(stored, verifier, verify);
     ASSERT_EQ(checked.result, 0);
     EXPECT_EQ(static_cast<int>(checked.files.size()), files);
-    for (const auto& f : checked.files)
-        EXPECT_EQ(f.result, 0) << f.path;
+    for (const auto& f : checked.files) {
+        const bool bad = f.path == "C:\\SRC" + damaged[0] || f.path == "C:\\SRC" + damaged[1];
+        EXPECT_EQ(f.result, bad ? eCompareFailure : 0) << f.path;
+    }
+}
+
+TEST_F(DiskDeviceTest, ReadinessWriteProtectionAndMissingSets)
+{
+    mount('A', dos::DriveKind::removable);
+    dos::MountOptions readOnly;
+    readOnly.readOnly = true;
+    mount('B', dos::DriveKind::removable, "", readOnly);
+    mount('G', dos::DriveKind::cdrom);
+    mount('H', dos::DriveKind::network);
+    struct Case {
+        const char* path;
+        int writeProtected;
+    };
+    const Case cases[] = {{"A:\\", 0}, {"B:\\", 1}, {"C:\\", 0}, {"G:\\", 1}, {"H:\\", 0}};
+    for (const Case& c : cases) {
+        DiskDevice device(c.path);
+        EXPECT_EQ(device.isWriteProtected(), c.writeProtected) << c.path;
+        EXPECT_EQ(device.checkReady(), 0) << c.path;
+    }
+    std::map<std::string, DosEntry> left;
+    listTree("A:", "", &left);
+    EXPECT_TRUE(left.empty());   // the probe file is gone again
+
+    DiskDevice nothing("C:\\NOSET.001");
+    MediaInfo media;
+    EXPECT_EQ(nothing.readMediaHeader(&media), eBlankMedium);
+    dos::drives().changeMedium('A', false, "");
+    DiskDevice empty("A:\\");
+    EXPECT_EQ(empty.checkReady(), eDosDriveNotReady);
+    EXPECT_EQ(empty.readMediaHeader(&media), eNoMediaPresent);
+    EXPECT_EQ(empty.isAvailable(), 0);
+    TestOperation op(kOperationBackup);
+    empty.setOperation(&op);
+    EXPECT_EQ(empty.openSet(2, 0), eNoMediaPresent);
+    std::string label;
+    empty.getLabel(&label);
+    EXPECT_EQ(label, "DOS: A:\\");
 }
 
 // The catalog of a set made again from its set files alone, volume by volume; the
