@@ -374,11 +374,15 @@ public:
     uint8_t getLastSenseKey() const { return getByte(6); }
     uint8_t getLastSenseCode() const { return getByte(7); }
     void getLastScsiError(uint16_t& status, uint8_t& key, uint8_t& code) const;
-    // Copy the driver's own record from the address the status holds; false when the
-    // destination is unusable or the address is 0.
-    bool getCurrentHistoryMark(TavikHistoryMark& mark) const { return copyRecord(8, mark); }
-    bool getCurrentParametersRecord(TavikParametersRecord& record) const { return copyRecord(12, record); }
-    bool getCurrentTimeStamp(TavikTimeStamp& stamp) const { return copyRecord(25, stamp); }
+    // Copy the driver's own record from the address the status holds, no more than the record
+    // holds (a longer destination is zero beyond it); false when the destination is unusable
+    // or the address is 0.
+    bool getCurrentHistoryMark(TavikHistoryMark& mark) const { return copyRecord(8, TavikHistoryMark::kLength, mark); }
+    bool getCurrentParametersRecord(TavikParametersRecord& record) const
+    {
+        return copyRecord(12, TavikParametersRecord::kLength, record);
+    }
+    bool getCurrentTimeStamp(TavikTimeStamp& stamp) const { return copyRecord(25, TavikTimeStamp::kLength, stamp); }
     uint8_t getWriteProtectFlags() const { return getByte(16); }
     uint32_t getFormatAreaBaseSector() const { return getDwordI(17); }
     uint32_t getCurrentHistoryMarkSector() const { return getDwordI(21); }
@@ -425,7 +429,7 @@ public:
     void getScsiAddress(uint8_t& adapter, uint8_t& target, uint8_t& lun) const;
 
 private:
-    bool copyRecord(uint32_t addressOffset, ScsiData& destination) const;
+    bool copyRecord(uint32_t addressOffset, uint32_t recordLength, ScsiData& destination) const;
 };
 
 // A FAT boot sector with its parameter block, read as logical sector 0.

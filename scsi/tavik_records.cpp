@@ -90,19 +90,21 @@ void TavikDriverStatus::getScsiAddress(uint8_t& adapter, uint8_t& target, uint8_
 }
 
 // The record is the driver's: it is reached through a view of its own (a temporary selector
-// limited to the destination's length) and only the destination's length is copied.
-bool TavikDriverStatus::copyRecord(uint32_t addressOffset, ScsiData& destination) const
+// limited to what both the record and the destination hold), and only that much is copied.
+bool TavikDriverStatus::copyRecord(uint32_t addressOffset, uint32_t recordLength, ScsiData& destination) const
 {
     // Offset word, then segment word: as one little-endian value, a real-mode address.
     const uint32_t address = getDwordI(addressOffset);
     uint8_t* out = destination.getDataPointer();
     if (address == 0 || out == nullptr || destination.getLength() == 0)
         return false;
-    ScsiData view(destination.getLength(), address, eConventionalMemory);
+    const uint32_t length = destination.getLength() < recordLength ? destination.getLength() : recordLength;
+    ScsiData view(length, address, eConventionalMemory);
     const uint8_t* in = view.getDataPointer();
     if (in == nullptr)
         return false;
-    std::memcpy(out, in, destination.getLength());
+    std::memcpy(out, in, length);
+    std::memset(out + length, 0, destination.getLength() - length);
     return true;
 }
 

@@ -140,7 +140,7 @@ TEST_F(TavikRecordsTest, TimeStampAndHistoryMarkDecoding)
     EXPECT_EQ(copy.getDay(), 31);
 }
 
-// The driver's record is reached through a view of the destination's length only.
+// The driver's record is reached through a view no longer than both the record and the destination.
 TEST_F(TavikRecordsTest, CurrentRecordsCopyNoMoreThanTheDestinationHolds)
 {
     const uint16_t segment = dos::arena().allocate(256);
@@ -156,6 +156,11 @@ TEST_F(TavikRecordsTest, CurrentRecordsCopyNoMoreThanTheDestinationHolds)
     TavikHistoryMark mark;
     ASSERT_TRUE(status.getCurrentHistoryMark(mark));
     EXPECT_EQ(mark.getByte(115), 0xAB);
+    TavikHistoryMark sectorSized(512, eConventionalMemory);
+    sectorSized.setByte(116, 0x11);
+    ASSERT_TRUE(status.getCurrentHistoryMark(sectorSized));
+    EXPECT_EQ(sectorSized.getByte(115), 0xAB);
+    EXPECT_EQ(sectorSized.getByte(116), 0) << "nothing past the driver's 116 bytes";
 
     TavikTimeStamp stamp;
     EXPECT_FALSE(status.getCurrentTimeStamp(stamp)) << "no address in the status";
