@@ -123,6 +123,7 @@ TapeDevice::~TapeDevice() = default;
 void TapeDevice::setSettings(uint32_t loopCount, uint16_t sytos, uint16_t sytos132)
 {
     loopCount_ = loopCount;
+    frameCounter_ = 0;
     sytos_ = sytos;
     sytos132_ = sytos132;
 }
@@ -365,11 +366,7 @@ EngineErrorCode TapeDevice::prepareNewSet()
         return eEndOfTape;
     if (rc != eEngineOk)
         return rc;
-    if (drive_->tapeWriteMarks(1) != eScsiSuccess) {
-        keepSense();
-        return eTapeMarkNotWritten;
-    }
-    return eEngineOk;
+    return writeMark();
 }
 
 EngineErrorCode TapeDevice::openSet(int mode, int flag)
@@ -449,12 +446,9 @@ EngineErrorCode TapeDevice::closeSet(int writing, int abort)
     if (rc == eMediumFull)
         rc = eEngineOk;
     if (rc == eEngineOk) {
-        if (drive_->tapeWriteMarks(1) != eScsiSuccess) {
-            keepSense();
-            rc = eTapeMarkNotWritten;
-        } else if (rewind(1) != eEngineOk) {
+        rc = writeMark();
+        if (rc == eEngineOk && rewind(1) != eEngineOk)
             rc = eRewindFailed;
-        }
     }
     releaseWriting();
     return rc;
@@ -471,6 +465,17 @@ EngineErrorCode TapeDevice::classifyWrite(uint16_t result)
     if (key == kNoSense || key == kRecoveredError || key == kVolumeOverflow)
         return senseData_.getDwordM(3) != 0 ? eEarlyWarning : eMediumFull;
     return key == kHardwareError ? eEndOfTape : eEndOfMedium;
+}
+
+EngineErrorCode TapeDevice::writeMark()
+{
+    if (drive_->tapeWriteMarks(1) == eScsiSuccess)
+        return eEngineOk;
+    keepSense();
+    // Near the end of the medium the drive writes the mark and warns: the mark is there.
+    const bool warned = (senseData_.getByte(2) & kEomBit) != 0 && senseKey(senseData_) == kNoSense &&
+                        senseData_.getDwordM(3) == 0;
+    return warned ? eEngineOk : eTapeMarkNotWritten;
 }
 
 EngineErrorCode TapeDevice::writeFrame()
@@ -647,10 +652,8 @@ EngineErrorCode TapeDevice::nextVolume(int flag)
         format_->countBlocks(format_->getByteCount(), blockSize_, blockPosition_, framesCarryParity(), blockSize_);
         media().setVolumeNumber(media().getVolumeNumber() + 1);
         media().setSetVolume(static_cast<uint16_t>(media().getSetVolume() + 1));
-        if (drive_->tapeWriteMarks(1) != eScsiSuccess) {
-            keepSense();
-            return eTapeMarkNotWritten;
-        }
+        if (const EngineErrorCode rc = writeMark())
+            return rc;
         uint32_t used = 0;
         if (const EngineErrorCode rc = format_->writeContinuationRecord(frame(), used, blockSize_, media(),
                                                                         blockPosition_, lastFile_, true))

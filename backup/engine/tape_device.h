@@ -76,7 +76,8 @@ public:
     // The tape drive table beside the program, read by every drive and by the device list.
     static void setDriveTablePath(const std::string& path) { driveTablePath_ = path; }
     static const std::string& getDriveTablePath() { return driveTablePath_; }
-    // The program's settings `loopCount`, `bSyTOS` and `bSyTOS_132`, read at its start.
+    // The program's settings `loopCount`, `bSyTOS` and `bSyTOS_132`, read at its start; the
+    // frame counter of the end-of-medium test hook starts there.
     static void setSettings(uint32_t loopCount, uint16_t sytos, uint16_t sytos132);
 
     // Moves to the next set behind a tape mark; with `skipContinuations` the sets that
@@ -101,6 +102,7 @@ private:
     uint32_t wholeBlocks(uint32_t bytes) const { return (bytes + blockSize_ - 1) / blockSize_ * blockSize_; }
     EngineErrorCode classifyWrite(uint16_t result);
     EngineErrorCode writeFrame();
+    EngineErrorCode writeMark();
     // Puts a built record (or file data) into the frame, writing every frame it fills.
     EngineErrorCode putBytes(const uint8_t* data, uint32_t count);
     EngineErrorCode putRecord(uint32_t used);
