@@ -67,6 +67,13 @@ Product = SIM REWRITABLE
 Revision = 1.00
 Image = media/optical0.img
 
+[Target 0:5]
+Kind = cdrom
+Vendor = TAVIK
+Product = SIM CD-ROM
+Revision = 1.00
+Image = media/cd0.cue
+
 [Target 0:6]
 Kind = other
 Type = 6
@@ -79,6 +86,7 @@ C = drive_c
 
 [Drivers]
 Optical = E F
+CdExtensions = D
 )";
 
 std::string systemError(const std::string& what)

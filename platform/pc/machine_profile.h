@@ -11,7 +11,9 @@ namespace pc {
 std::string profilePath();
 
 // Writes the default PC at `path`: the profile, its C: drive directory and its disk image,
-// all beside it. Refuses (false, with the reason) when `path` already exists.
+// all beside it. Refuses (false, with the reason) when `path` already exists. The audio CD
+// its CD-ROM drive names (kDefaultCdImage) is written by the layer that makes discs.
+constexpr const char kDefaultCdImage[] = "media/cd0.cue";
 bool createDefaultProfile(const std::string& path, std::string& error);
 
 // The PC of this run: the profile at profilePath(), created with the defaults when absent.

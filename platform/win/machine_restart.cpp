@@ -41,12 +41,7 @@ void setMachineStateDirectory(const std::string& directory) { stateOverride() = 
 
 std::string machineStateDirectory() { return stateOverride() ? *stateOverride() : pc::stateDirectory(); }
 
-uint32_t powerOnCount()
-{
-    uint32_t count = 0;
-    std::ifstream(machineStateDirectory() + "/power-on") >> count;
-    return count;
-}
+uint32_t powerOnCount() { return pc::powerOnCountOf(machineStateDirectory()); }
 
 bool restartMachine()
 {
@@ -68,6 +63,7 @@ bool restartMachine()
             << stamp << " restart " << count << " asked by process " << getpid() << "\n";
         std::ofstream(dir + "/power-on", std::ios::trunc) << count << "\n";
     }
+    pc::announcePowerOn(count);
     for (pid_t pid : moduleRegistry().otherHolders())
         kill(pid, SIGTERM);
     return true;

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "platform/machine/machine_startup.h"
 #include "platform/pc/machine_profile.h"
 #include "platform/pc/tool/commands.h"
 
@@ -18,7 +19,7 @@ int initCommand(const Arguments& args, std::ostream& out, std::ostream& err)
         return 0;
     }
     std::string error;
-    if (!pc::createDefaultProfile(path, error)) {
+    if (!machine::createDefaultMachine(path, error)) {
         err << "tavikpc: " << error << "\n";
         return 1;
     }

@@ -4,7 +4,7 @@
 #include <iomanip>
 
 #include "aspi.h"
-#include "platform/pc/machine_profile.h"
+#include "platform/machine/machine_startup.h"
 #include "platform/pc/tool/commands.h"
 #include "platform/scsibus/bus.h"
 
@@ -64,7 +64,7 @@ int listCommand(const Arguments& args, std::ostream& out, std::ostream& err)
     }
     pc::Profile profile;
     std::string error;
-    if (!pc::openMachineProfile(profile, error)) {
+    if (!machine::openMachineProfile(profile, error)) {
         err << "tavikpc: " << error << "\n";
         return 1;
     }

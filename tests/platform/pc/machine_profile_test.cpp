@@ -69,7 +69,7 @@ TEST_F(MachineProfile, AFirstRunCreatesTheDefaultPcAndLaterRunsKeepIt)
     ASSERT_EQ(p.drives.size(), 1u);
     EXPECT_TRUE(fs::is_directory(p.drives[0].directory));
 
-    std::ofstream(path, std::ios::app) << "[Target 0:5]\nKind = other\nType = 9\nVendor = V\nProduct = P\n";
+    std::ofstream(path, std::ios::app) << "[Target 0:1:1]\nKind = other\nType = 9\nVendor = V\nProduct = P\n";
     ASSERT_TRUE(pc::openMachineProfile(p, error)) << error;
     EXPECT_EQ(p.targets.back().peripheralType, 9);
 

@@ -58,6 +58,8 @@ TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
     EXPECT_TRUE(fs::is_directory(dir_ / "pc" / "drive_c"));
     EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "tape0.tap"));
     EXPECT_TRUE(fs::exists(dir_ / "pc" / "drive_c" / "TAPEDRV.DAT"));
+    EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "cd0.cue"));
+    EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "cd0.bin"));
 
     std::ofstream(profile_, std::ios::app) << "; kept\n";
     const ToolRun again = run("init");
@@ -75,6 +77,7 @@ TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
                                "  0:2:0  sequential access TAVIK    SIM TAPE         1.00\n"
                                "  0:3:0  write-once        TAVIK    SIM WORM         1.00\n"
                                "  0:4:0  optical memory    TAVIK    SIM REWRITABLE   1.00\n"
+                               "  0:5:0  CD-ROM            TAVIK    SIM CD-ROM       1.00\n"
                                "  0:6:0  scanner           TAVIK    SIM SCANNER      1.00\n");
 }
 

@@ -1,0 +1,139 @@
+// The PC's start-up on the default PC in a temporary directory named by TAVIK_PC.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dos/arena.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_errno.h"
+#include "platform/dos/dos_find.h"
+#include "platform/dos/interrupts.h"
+#include "platform/drivers/optical_system.h"
+#include "platform/machine/machine_startup.h"
+#include "platform/pc/machine_state.h"
+#include "platform/scsibus/bus.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MachineStartup : public test_support::TempDirTest {
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        profile_ = (dir / "pc" / "pc.ini").string();
+        ::setenv("TAVIK_PC", profile_.c_str(), 1);
+        dos::resetArena();
+        dos::resetInterrupts();
+        dos::resetDrives();
+    }
+    void TearDown() override
+    {
+        machine::resetMachine();
+        scsibus::resetBus(pc::Profile{});
+        ::unsetenv("TAVIK_PC");
+        TempDirTest::TearDown();
+    }
+
+    // TEST UNIT READY to a unit of adapter 0: its sense key and code, 0/0 when it is good.
+    static std::pair<uint8_t, uint8_t> testUnitReady(uint8_t id)
+    {
+        const uint8_t cdb[6] = {};
+        scsibus::Request request(cdb, 6, nullptr, 0, scsibus::Direction::None);
+        scsibus::bus().adapter(0)->unit(id, 0)->execute(request);
+        if (request.targetStatus() == scsibus::target_status::kGood)
+            return {0, 0};
+        return {request.sense().key, request.sense().asc};
+    }
+
+    std::string stateDir() const { return pc::stateDirectoryOf(profile_); }
+
+    std::string profile_;
+};
+
+TEST_F(MachineStartup, TheDefaultPcStartsOnceWithItsDrivesDevicesAndDrivers)
+{
+    const machine::Machine& m = machine::startMachine();
+    EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+    EXPECT_TRUE(fs::exists(dir / "pc" / "media" / "cd0.cue"));
+
+    const dos::Drive* c = dos::drives().byLetter('C');
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->kind, dos::DriveKind::fixed);
+    EXPECT_EQ(fs::path(c->hostDir), fs::absolute(dir / "pc" / "drive_c"));
+    dos::FindData found;
+    EXPECT_EQ(dos::findFirst("C:\\TAPEDRV.DAT", 0, &found), 0u);
+
+    // The CD-ROM extensions serve D: and DOS knows it as a CD-ROM drive holding the audio CD.
+    dos::Registers r;
+    r.ax = 0x1500;
+    ASSERT_TRUE(dos::interrupts().issue(0x2F, r));
+    EXPECT_EQ(r.bx, 1u);
+    EXPECT_EQ(r.cx, 3u);
+    const dos::Drive* d = dos::drives().byLetter('D');
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->kind, dos::DriveKind::cdrom);
+    EXPECT_TRUE(d->mediaPresent);
+    EXPECT_FALSE(d->isWritable());
+    EXPECT_EQ(dos::findFirst("D:\\*.*", 0, &found), dos::kDosNoMoreFiles);
+    EXPECT_EQ(testUnitReady(5), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+    EXPECT_NE(drivers::opticalSystem().driver('E'), nullptr);
+    EXPECT_NE(drivers::opticalSystem().driver('F'), nullptr);
+
+    const scsibus::Bus* bus = &scsibus::bus();
+    EXPECT_EQ(&machine::startMachine(), &m);
+    EXPECT_EQ(&scsibus::bus(), bus);
+
+    // A fresh start-up after a reset mounts the letters again instead of finding them taken.
+    machine::resetMachine();
+    EXPECT_EQ(dos::drives().byLetter('C'), nullptr);
+    const machine::Machine& again = machine::startMachine();
+    EXPECT_TRUE(again.problems.empty()) << again.problems.front();
+    EXPECT_NE(dos::drives().byLetter('D'), nullptr);
+}
+
+TEST_F(MachineStartup, ARestartGivesEveryUnitAPowerOnAttentionOnce)
+{
+    machine::startMachine();
+    EXPECT_EQ(testUnitReady(0), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+    // Another process restarted the PC: this one sees it at its next start-up call.
+    fs::create_directories(stateDir());
+    std::ofstream(stateDir() + "/power-on") << "1\n";
+    machine::startMachine();
+    for (uint8_t id : {0, 2, 5, 6}) {
+        EXPECT_EQ(testUnitReady(id), std::make_pair(uint8_t{6}, uint8_t{0x29})) << int(id);
+        EXPECT_EQ(testUnitReady(id), std::make_pair(uint8_t{0}, uint8_t{0})) << int(id);
+    }
+    // The devices are on for that restart: the next program on the PC is not told again.
+    machine::resetMachine();
+    machine::startMachine();
+    EXPECT_EQ(testUnitReady(0), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+    // A restart made by this process reaches the units at once.
+    pc::announcePowerOn(2);
+    EXPECT_EQ(testUnitReady(6), std::make_pair(uint8_t{6}, uint8_t{0x29}));
+    std::ofstream(stateDir() + "/power-on") << "2\n";
+    machine::resetMachine();
+    machine::startMachine();
+    EXPECT_EQ(testUnitReady(6), std::make_pair(uint8_t{0}, uint8_t{0}));
+}
+
+TEST_F(MachineStartup, AnUnreadableProfileStartsAPcWithoutDevicesAndSaysWhy)
+{
+    fs::create_directories(dir / "pc");
+    std::ofstream(profile_) << "[Adapter 0]\nScsiId = 9\n";
+    const machine::Machine& m = machine::startMachine();
+    ASSERT_FALSE(m.problems.empty());
+    EXPECT_NE(m.problems.front().find("pc.ini:2:"), std::string::npos) << m.problems.front();
+    EXPECT_FALSE(scsibus::bus().aspiInstalled());
+    EXPECT_EQ(dos::drives().byLetter('C'), nullptr);
+    EXPECT_FALSE(fs::exists(stateDir()));
+}
+
+}  // namespace
