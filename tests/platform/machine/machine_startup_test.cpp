@@ -14,6 +14,7 @@
 #include "platform/machine/machine_startup.h"
 #include "platform/pc/machine_state.h"
 #include "platform/scsibus/bus.h"
+#include "platform/win/windows.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -115,10 +116,10 @@ TEST_F(MachineStartup, ARestartGivesEveryUnitAPowerOnAttentionOnce)
     machine::startMachine();
     EXPECT_EQ(testUnitReady(0), std::make_pair(uint8_t{0}, uint8_t{0}));
 
-    // A restart made by this process reaches the units at once.
-    pc::announcePowerOn(2);
+    // A restart asked by this process reaches the units at once.
+    ASSERT_EQ(ExitWindows(0, EW_REBOOTSYSTEM), TRUE);
+    EXPECT_EQ(pc::powerOnCountOf(stateDir()), 2u);
     EXPECT_EQ(testUnitReady(6), std::make_pair(uint8_t{6}, uint8_t{0x29}));
-    std::ofstream(stateDir() + "/power-on") << "2\n";
     machine::resetMachine();
     machine::startMachine();
     EXPECT_EQ(testUnitReady(6), std::make_pair(uint8_t{0}, uint8_t{0}));
