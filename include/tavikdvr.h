@@ -91,6 +91,9 @@ private:
     // Sector transfers: the buffer must have a real-mode address and hold count sectors of the
     // cartridge's size for that unit.
     uint16_t transfer(IoctlBlockSectorIo& block, Unit unit, uint16_t count, const ScsiData& buffer, IoctlErr& err);
+    // A function request with one result byte: `value` is 0 first and read from the answered block.
+    template <class Read>
+    uint16_t ioctlQuery(IoctlBlock& block, uint8_t& value, Read read);
     template <class Record>
     uint16_t currentRecord(Record& record, bool (TavikDriverStatus::*copy)(Record&) const);
 

@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "platform/dlls/busgate/cdrom_calls.h"
+#include "scsi/unit_ready.h"
 
 namespace {
 
 constexpr uint16_t eDiscChangeStatus = 0x800F;
 constexpr uint16_t eResendMask = 0x800F;
-constexpr uint8_t eUnitAttention = 6;
-constexpr unsigned eReadyTries = 5;
 
 char upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
 
@@ -51,17 +50,7 @@ void ScsiCdromDrive::setDriveLetter(char letter) { driveLetter_ = upper(letter);
 
 void ScsiCdromDrive::getLastScsiError(ScsiSenseData& sense) const { sense = *sense_; }
 
-uint16_t ScsiCdromDrive::isDriveReady()
-{
-    ScsiTestUnitReadyCdb cdb(getScsiLun(), 0);
-    uint16_t result = eScsiFailed;
-    for (unsigned attempt = 0; attempt < eReadyTries; ++attempt) {
-        result = scsiTestUnitReady(cdb, *sense_);
-        if (result == eScsiSuccess || (sense_->getByte(2) & 0x0F) != eUnitAttention)
-            break;
-    }
-    return result;
-}
+uint16_t ScsiCdromDrive::isDriveReady() { return testUnitReadyWithRetries(*this, *sense_); }
 
 uint16_t ScsiCdromDrive::cdromInquiry(ScsiInquiryData& data, uint16_t evpd, uint8_t pageCode, uint8_t control)
 {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "scsi/unit_ready.h"
+
 namespace {
 
-constexpr uint8_t eUnitAttention = 6;
-constexpr unsigned eReadyTries = 5;
 constexpr uint8_t eWormBit = 0x08;
 constexpr uint8_t eErasableBit = 0x40;
 
@@ -51,17 +51,7 @@ uint16_t ScsiTavikDrive::ioctlGetBootSector(BootSector& sector)
     return ioctlReadLogicalSectors(0, count, sector);
 }
 
-uint16_t ScsiTavikDrive::isDriveReady()
-{
-    ScsiTestUnitReadyCdb cdb(getScsiLun(), 0);
-    uint16_t result = eScsiFailed;
-    for (unsigned attempt = 0; attempt < eReadyTries; ++attempt) {
-        result = scsiTestUnitReady(cdb, *sense_);
-        if (result == eScsiSuccess || (sense_->getByte(2) & 0x0F) != eUnitAttention)
-            break;
-    }
-    return result;
-}
+uint16_t ScsiTavikDrive::isDriveReady() { return testUnitReadyWithRetries(*this, *sense_); }
 
 uint16_t ScsiTavikDrive::getMediaFormat(TavikMediaFormat& format)
 {

@@ -80,6 +80,16 @@ uint16_t TavikDriver::ioctlCall(IoctlBlock& block, IoctlErr& err)
     return eScsiFailed;
 }
 
+template <class Read>
+uint16_t TavikDriver::ioctlQuery(IoctlBlock& block, uint8_t& value, Read read)
+{
+    value = 0;
+    uint16_t result = ioctlFunction(block);
+    if (result == eScsiSuccess)
+        value = read();
+    return result;
+}
+
 uint16_t TavikDriver::transfer(IoctlBlockSectorIo& block, Unit unit, uint16_t count, const ScsiData& buffer,
                                IoctlErr& err)
 {
@@ -224,12 +234,8 @@ uint16_t TavikDriver::ioctlSetUpdateTimer(uint16_t value)
 
 uint16_t TavikDriver::ioctlGetWriteProtection(uint8_t& value)
 {
-    value = 0;
     IoctlBlockGetWriteProtection block;
-    uint16_t result = ioctlFunction(block);
-    if (result == eScsiSuccess)
-        value = block.getExtraByte();
-    return result;
+    return ioctlQuery(block, value, [&block] { return block.getExtraByte(); });
 }
 
 uint16_t TavikDriver::ioctlSetWriteProtection(uint8_t value)
@@ -320,12 +326,8 @@ uint16_t TavikDriver::ioctlSetScsiFlags(uint8_t first, uint8_t second, uint8_t t
 
 uint16_t TavikDriver::ioctlGetErrorLogMode(uint8_t& mode)
 {
-    mode = 0;
     IoctlBlockGetErrorLogMode block;
-    uint16_t result = ioctlFunction(block);
-    if (result == eScsiSuccess)
-        mode = block.getLogMode();
-    return result;
+    return ioctlQuery(block, mode, [&block] { return block.getLogMode(); });
 }
 
 uint16_t TavikDriver::ioctlSetErrorLogging(uint8_t mode)
@@ -336,12 +338,8 @@ uint16_t TavikDriver::ioctlSetErrorLogging(uint8_t mode)
 
 uint16_t TavikDriver::ioctlGetCacheMode(uint8_t& mode)
 {
-    mode = 0;
     IoctlBlockGetCacheMode block;
-    uint16_t result = ioctlFunction(block);
-    if (result == eScsiSuccess)
-        mode = block.getExtraByte();
-    return result;
+    return ioctlQuery(block, mode, [&block] { return block.getExtraByte(); });
 }
 
 uint16_t TavikDriver::ioctlSetCacheMode(uint8_t mode)
