@@ -8,10 +8,17 @@
 
 #include "backup/engine/count_pair.h"
 #include "backup/engine/engine_error.h"
+#include "backup/engine/engine_log.h"
+#include "backup/engine/engine_walk_state.h"
 #include "backup/engine/file_record.h"
 
+class BackupDevice;
 class CatalogFile;
+class DirectoryNode;
+class DriveEntry;
+class DriveList;
 class FileNode;
+class OperationSettings;
 
 constexpr uint16_t kOperationBackup = 0;
 constexpr uint16_t kOperationRestore = 1;
@@ -37,11 +44,39 @@ public:
     enum Counter { eProcessed, eCompleted, eFailed, eBusy };
 
     explicit Operation(uint16_t kind);
-    virtual ~Operation() = default;
+    explicit Operation(const OperationSettings& settings);
+    virtual ~Operation();
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 
     OperationStatus status;
+
+    // One bounded step of the operation; the base only opens the log.
+    virtual EngineErrorCode run(DriveList* list, BackupDevice* device, CatalogFile* catalog);
+    // The hooks the step engine calls at fixed points of the walk.
+    virtual EngineErrorCode begin(BackupDevice*) { return eEngineOk; }
+    virtual EngineErrorCode end(BackupDevice*) { return eEngineOk; }
+    virtual EngineErrorCode processDrive(DriveEntry*, BackupDevice*) { return eEngineOk; }
+    virtual EngineErrorCode processDirectory(DirectoryNode*, const std::string&, BackupDevice*) { return eEngineOk; }
+    // By the walk's file phase: 2 the file starts, 3 its data, 4 or -1 it ends.
+    virtual EngineErrorCode processFile(FileNode*, FileRecordData*, BackupDevice*) { return eEngineOk; }
+    virtual EngineErrorCode endSet(BackupDevice*) { return eEngineOk; }
+    virtual EngineErrorCode finishSet(BackupDevice*) { return eEngineOk; }
+    virtual bool isReady() { return buffer_ != nullptr && walk_ != nullptr; }
+
+    EngineWalkState* getWalkState() { return walk_.get(); }
+    DriveEntry* getCurrentDrive() const { return walk_ ? walk_->currentDrive : nullptr; }
+    OperationLog* getLog() { return log_.get(); }
+    bool isLogOpen() const { return log_ && log_->isOpen(); }
+    // Without a name yet the log gets a temporary one with the prefix "LOG".
+    EngineErrorCode openLog(uint16_t stamps);
+    EngineErrorCode openLog(const char* name, uint16_t stamps);
+    EngineErrorCode reopenLog(uint16_t stamps);
+    void closeLog();
+    void setReportName(const std::string& name) { reportName_ = name; }
+    const std::string& getReportName() const { return reportName_; }
+    uint16_t getSelectionMode() const { return selectionMode_; }
+    void setSelectionMode(uint16_t mode) { selectionMode_ = mode; }
 
     uint16_t getKind() const { return kind_; }
     void setKind(uint16_t kind) { kind_ = kind; }
@@ -65,8 +100,20 @@ public:
     // Ends in "\" when set.
     virtual std::string getDestinationPath() const { return std::string(); }
 
+protected:
+    // The run of a backup, restore or verify, with the log's first and last lines.
+    EngineErrorCode runWalk(DriveList* list, BackupDevice* device, CatalogFile* catalog, const char* starting,
+                            const char* finished);
+    // The first call's set-up shared by every kind.
+    void startRun(BackupDevice* device, const char* starting);
+    void finishLog(const char* finished);
+
 private:
     uint16_t kind_;
+    uint16_t selectionMode_ = 0;
+    std::string reportName_;
+    std::unique_ptr<EngineWalkState> walk_;
+    std::unique_ptr<OperationLog> log_;
     CountPair counters_[4];
     std::unique_ptr<uint8_t[]> buffer_;
     CatalogFile* catalogFile_ = nullptr;
