@@ -31,8 +31,8 @@ bool findOpticalDrive(const std::string& address, pc::Profile& profile, const pc
                       std::ostream& err)
 {
     std::ostringstream ignored;
-    return findDrive(address, pc::DeviceKind::Worm, "optical drive", profile, target, ignored) ||
-           findDrive(address, pc::DeviceKind::Optical, "optical drive", profile, target, err);
+    return findDrive(address, pc::DeviceKind::Worm, "WORM or optical drive", profile, target, ignored) ||
+           findDrive(address, pc::DeviceKind::Optical, "WORM or optical drive", profile, target, err);
 }
 
 }  // namespace
