@@ -1,0 +1,330 @@
+// The step engine driven the way the progress dialog drives it: one run call per idle
+// step with the dialog's budget, answering the questions in the run word.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backup/engine/catalog_directory.h"
+#include "backup/engine/catalog_file.h"
+#include "backup/engine/catalog_records.h"
+#include "backup/engine/disk_device.h"
+#include "backup/engine/drive_list.h"
+#include "backup/engine/operation_settings.h"
+#include "backup/engine/operations.h"
+#include "backup/engine/step_engine.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
+#include "selection_fixture.h"
+#include "support/virtual_clock.h"
+
+namespace {
+
+using engine_test::SelectionFixture;
+
+constexpr uint64_t kSetDiskSpace = 160000;
+
+struct Entry {
+    unsigned attrib;
+    uint16_t date;
+    uint16_t time;
+    uint32_t size;
+    std::string bytes;
+};
+
+std::string dosBytes(const std::string& path)
+{
+    std::string content;
+    const int handle = dos::sopen(path, dos::oRdOnly | dos::oBinary, dos::shDenyNO);
+    if (handle < 0)
+        return "<missing>";
+    char buffer[4096];
+    for (int n = 0; (n = dos::read(handle, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, static_cast<size_t>(n));
+    dos::close(handle);
+    return content;
+}
+
+// Every entry below a DOS folder by its relative path, with the bytes of its files.
+void collect(const std::string& folder, const std::string& relative, std::map<std::string, Entry>* out)
+{
+    dos::FindData found;
+    std::vector<std::string> subfolders;
+    for (unsigned rc = dos::findFirst(folder + relative + "\\*.*", 0x17, &found); rc == 0;
+         rc = dos::findNext(&found)) {
+        const std::string name = found.name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = relative + "\\" + name;
+        Entry entry{found.attrib, found.date, found.time, found.size, std::string()};
+        if (found.attrib & 0x10)
+            subfolders.push_back(path);
+        else
+            entry.bytes = dosBytes(folder + path);
+        (*out)[path] = entry;
+    }
+    for (const std::string& sub : subfolders)
+        collect(folder, sub, out);
+}
+
+// What the dialog saw: the events of every call and the files reported failed.
+struct Drive {
+    int calls = 0;
+    int mediumRequests = 0;
+    int questions = 0;
+    std::vector<int16_t> events;
+    std::map<std::string, EngineErrorCode> failedFiles;
+    EngineErrorCode fatal = 0;
+};
+
+class EngineRunTest : public SelectionFixture {
+protected:
+    void SetUp() override
+    {
+        SelectionFixture::SetUp();
+        test_support::setVirtualClock(1996, 3, 15, 10, 41);
+        mount('C', dos::DriveKind::fixed);
+        mount('D', dos::DriveKind::fixed);
+        dos::MountOptions small;
+        small.freeBytes = kSetDiskSpace;
+        mount('E', dos::DriveKind::fixed, "", small);
+        mount('F', dos::DriveKind::fixed);
+    }
+    void TearDown() override
+    {
+        dos::clock().followHost();
+        SelectionFixture::TearDown();
+    }
+
+    int makeTree()
+    {
+        uint32_t seed = 99;
+        auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+        int files = 0;
+        const auto base = std::filesystem::file_time_type::clock::now();
+        for (int d = 0; d < 5; ++d) {
+            const std::string folder = d == 0 ? "SRC" : "SRC/DIR" + std::to_string(d % 3) + (d > 2 ? "/SUB" + std::to_string(d) : "");
+            for (int f = 0; f < 7; ++f, ++files) {
+                const uint32_t size = f == 0 ? 0 : f == 1 ? 4096 * 9 + 17 : next() % 12000;
+                std::string content(size, '\0');
+                for (char& c : content)
+                    c = static_cast<char>(next());
+                const std::string name = folder + "/F" + std::to_string(files) + ".DAT";
+                writeHostFile('C', name, content);
+                std::filesystem::last_write_time(host('C', name), base - std::chrono::hours(24 * files + files));
+                if (files % 5 == 1)
+                    dos::setFileAttr("C:\\" + name, 0x21);
+                else if (files % 7 == 3)
+                    dos::setFileAttr("C:\\" + name, 0x02);
+            }
+        }
+        writeHostFile('C', "SRC/WIN386.SWP", std::string(5000, 'S'));
+        writeHostFile('C', "SRC/MARKED.TXT", std::string(3000, 'a') + "UNIQUE-MARKER-IN-THE-DATA" + std::string(900, 'b'));
+        return files + 2;
+    }
+
+    void freshSetDisk() { dos::drives().byLetter('E')->freeBytes = kSetDiskSpace; }
+
+    // The dialog's loop: budget 32768, the replace question answered with `replace`,
+    // a new set disk for every medium request.
+    Drive drive(Operation& op, DriveList* list, BackupDevice* device, CatalogFile* catalog, uint16_t replace = 3)
+    {
+        Drive seen;
+        op.status.run = 0;
+        op.status.event = 0;
+        op.status.subtype = 10;
+        op.status.stepBudget = 32768;
+        while (seen.calls < 100000) {
+            ++seen.calls;
+            op.run(list, device, catalog);
+            seen.events.push_back(op.status.event);
+            if (op.status.event == -1 && op.status.subtype == 13)
+                seen.failedFiles[op.status.text.getName()] = op.status.errorCode;
+            if (op.status.event == 9) {
+                seen.fatal = op.status.errorCode;
+                break;
+            }
+            if (op.status.run == 4)
+                break;
+            if (op.status.event == 5) {
+                ++seen.questions;
+                op.status.run = replace;
+            } else if (op.status.event == 6) {
+                ++seen.mediumRequests;
+                freshSetDisk();
+                op.status.run = 5;
+            } else if (op.status.event == 8) {
+                ++seen.mediumRequests;
+                op.status.run = 5;
+            }
+        }
+        return seen;
+    }
+
+    void backUp(CatalogFile& catalog, Drive* seen, uint32_t* completed)
+    {
+        CatalogSetHeader header;
+        ASSERT_EQ(catalog.writeHeader(header), 0);
+        DriveList list;
+        list.findDrive(2)->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        DiskDevice device("E:\\SETS");
+        *seen = drive(backup, &list, &device, &catalog);
+        *completed = backup.getCounter(Operation::eCompleted).get(nullptr);
+        EXPECT_EQ(backup.status.run, 4);
+    }
+
+    Drive restoreTo(CatalogFile& catalog, const std::string& destination, uint16_t overwrite, uint16_t replace,
+                    uint32_t* completed)
+    {
+        DriveList list(&catalog);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        OperationSettings settings;
+        settings.setKind(kOperationRestore);
+        settings.setOverwriteMode(overwrite);
+        RestoreOperation restore(settings);
+        restore.setDestinationMode(2);
+        restore.setDestinationPath(destination);
+        DiskDevice device(&catalog);
+        Drive seen = drive(restore, &list, &device, &catalog, replace);
+        *completed = restore.getCounter(Operation::eCompleted).get(nullptr);
+        return seen;
+    }
+};
+
+TEST_F(EngineRunTest, BackUpRestoreVerifyAndRebuildThroughTheStatusRecord)
+{
+    const int files = makeTree();
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    ASSERT_EQ(rc, 0);
+    Drive backedUp;
+    uint32_t completed = 0;
+    backUp(catalog, &backedUp, &completed);
+    ASSERT_EQ(backedUp.fatal, 0);
+    EXPECT_TRUE(backedUp.failedFiles.empty());
+    EXPECT_GE(backedUp.mediumRequests, 2);
+    EXPECT_EQ(backedUp.events.back(), 4);
+    // The swap file is never backed up.
+    EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
+
+    // Restored elsewhere: every byte, date and attribute.
+    ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+    CatalogFile stored(catalog.getName().c_str());
+    const Drive restored = restoreTo(stored, "D:\\OUT", 0, 3, &completed);
+    ASSERT_EQ(restored.fatal, 0);
+    EXPECT_TRUE(restored.failedFiles.empty());
+    EXPECT_EQ(restored.questions, 0);
+    EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
+    std::map<std::string, Entry> source;
+    std::map<std::string, Entry> copy;
+    collect("C:\\SRC", "", &source);
+    collect("D:\\OUT\\SRC", "", &copy);
+    source.erase("\\WIN386.SWP");
+    ASSERT_EQ(source.size(), copy.size());
+    for (const auto& [path, entry] : source) {
+        const auto it = copy.find(path);
+        ASSERT_NE(it, copy.end()) << path;
+        EXPECT_EQ(it->second.attrib, entry.attrib) << path;
+        EXPECT_EQ(it->second.size, entry.size) << path;
+        if (entry.attrib & 0x10)
+            continue;
+        EXPECT_EQ(it->second.date, entry.date) << path;
+        EXPECT_EQ(it->second.time, entry.time) << path;
+        EXPECT_TRUE(it->second.bytes == entry.bytes) << path;
+    }
+
+    // Again onto the restored tree, asking: every existing file is a question, and
+    // "no" leaves each one as it is.
+    const Drive asked = restoreTo(stored, "D:\\OUT", 0, 1, &completed);
+    EXPECT_EQ(asked.fatal, 0);
+    EXPECT_EQ(asked.questions, files - 1);
+    EXPECT_EQ(completed, 0u);
+
+    // A verify of the good set against the source: every file successful.
+    {
+        DriveList list(&stored);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        VerifyOperation verify(backup);
+        verify.setSelectionMode(0);
+        DiskDevice device(&stored);
+        const Drive checked = drive(verify, &list, &device, &stored);
+        EXPECT_EQ(checked.fatal, 0);
+        EXPECT_TRUE(checked.failedFiles.empty());
+        EXPECT_EQ(verify.getCounter(Operation::eCompleted).get(nullptr), static_cast<uint32_t>(files - 1));
+    }
+
+    // One byte of one file's data changed on the medium: that file is reported, no other.
+    bool changed = false;
+    for (const auto& set : std::filesystem::directory_iterator(host('E', "SETS"))) {
+        std::fstream bytes(set.path(), std::ios::in | std::ios::out | std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
+        const size_t at = content.find("UNIQUE-MARKER");
+        if (at == std::string::npos)
+            continue;
+        bytes.seekp(static_cast<std::streamoff>(at));
+        bytes.put('X');
+        changed = true;
+    }
+    ASSERT_TRUE(changed);
+    {
+        DriveList list(&stored);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        VerifyOperation verify(backup);
+        verify.setSelectionMode(0);
+        DiskDevice device(&stored);
+        const Drive checked = drive(verify, &list, &device, &stored);
+        EXPECT_EQ(checked.fatal, 0);
+        ASSERT_EQ(checked.failedFiles.size(), 1u);
+        EXPECT_EQ(checked.failedFiles.begin()->first, "C:\\SRC\\MARKED.TXT");
+        EXPECT_EQ(checked.failedFiles.begin()->second, eCompareFailure);
+    }
+}
+
+TEST_F(EngineRunTest, CatalogRebuiltFromTheSetFilesRestoresTheTree)
+{
+    const int files = makeTree();
+    EngineErrorCode rc = 0;
+    ASSERT_EQ(dos::mkdir("F:\\FIRST"), 0);
+    CatalogFile catalog("F:\\FIRST\\", &rc);
+    ASSERT_EQ(rc, 0);
+    Drive backedUp;
+    uint32_t completed = 0;
+    backUp(catalog, &backedUp, &completed);
+    ASSERT_EQ(backedUp.fatal, 0);
+
+    ASSERT_EQ(dos::mkdir("F:\\REBUILT"), 0);
+    CatalogDirectory folder("F:\\REBUILT");
+    {
+        CatalogFile original(catalog.getName().c_str());
+        DiskDevice device(&original);
+        RebuildOperation rebuild(&folder, 0);
+        const Drive rebuilt = drive(rebuild, nullptr, &device, nullptr);
+        ASSERT_EQ(rebuilt.fatal, 0);
+        EXPECT_EQ(rebuild.status.event, 4);
+        EXPECT_EQ(rebuild.getCounter(Operation::eCompleted).get(nullptr), static_cast<uint32_t>(files - 1));
+    }
+    std::filesystem::remove(host('F', "FIRST/" + catalog.getFileNamePart()));
+    CatalogDirectory found("F:\\REBUILT");
+    CatalogFile* fresh = found.first(false);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(dos::mkdir("D:\\AGAIN"), 0);
+    const Drive restored = restoreTo(*fresh, "D:\\AGAIN", 1, 3, &completed);
+    ASSERT_EQ(restored.fatal, 0);
+    EXPECT_TRUE(restored.failedFiles.empty());
+    EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
+    std::map<std::string, Entry> copy;
+    collect("D:\\AGAIN\\SRC", "", &copy);
+    EXPECT_TRUE(copy.at("\\MARKED.TXT").bytes == dosBytes("C:\\SRC\\MARKED.TXT"));
+}
+
+}  // namespace
