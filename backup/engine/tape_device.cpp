@@ -551,7 +551,12 @@ EngineErrorCode TapeDevice::writeData(const uint8_t* data, uint32_t count, uint3
 {
     *written = 0;
     const uint32_t length = wholeBlocks(std::max(count, 1u));
-    const EngineErrorCode rc = putBytes(data, length);
+    // The block's tail is padded here: the caller's buffer ends with its data.
+    static const uint8_t zeros[1024] = {};
+    EngineErrorCode rc = putBytes(data, count);
+    const EngineErrorCode padded = putBytes(zeros, length - count);
+    if (rc == eEngineOk)
+        rc = padded;
     if (format_->getByteCount() >= length)
         format_->subtractByteCount(length);
     else
@@ -674,13 +679,11 @@ EngineErrorCode TapeDevice::nextVolume(int flag)
     if (const EngineErrorCode rc = format_->writeContinuationRecord(staging_.get(), used, blockSize_, media(),
                                                                     blockPosition_, lastFile_, false))
         return rc;
-    format_->addByteCount(used);
     if (const EngineErrorCode rc = putRecord(used))
         return rc;
     // The carried bytes move out before they go back in: a frame they fill may carry again.
     std::vector<uint8_t> carried;
     carried.swap(carry_);
-    format_->subtractByteCount(std::min<uint32_t>(used, format_->getByteCount()));
     return carried.empty() ? eEngineOk : putBytes(carried.data(), static_cast<uint32_t>(carried.size()));
 }
 
@@ -729,8 +732,9 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
     if (!format_ || !drive_ || blockSize_ == 0)
         return eNoFileObject;
     const uint32_t length = wholeBlocks(std::max(count, 1u));
+    // Whole blocks are consumed, but only `count` bytes reach the caller's buffer.
     if (frameFill_ >= length) {
-        std::memcpy(data, frame() + framePointer_, length);
+        std::memcpy(data, frame() + framePointer_, count);
         framePointer_ += length;
         frameFill_ -= length;
         blockPosition_ += length / blockSize_;
@@ -742,13 +746,13 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
         return eEndOfSets;
     }
     const uint32_t first = frameFill_;
-    std::memcpy(data, frame() + framePointer_, first);
+    std::memcpy(data, frame() + framePointer_, std::min(first, count));
     blockPosition_ += first / blockSize_;
-    *got = first;
+    *got = std::min(first, count);
     if (const EngineErrorCode rc = readFrame(length - first))
         return rc;
     const uint32_t rest = std::min(length - first, frameFill_);
-    std::memcpy(data + first, frame(), rest);
+    std::memcpy(data + first, frame(), count > first ? std::min(count - first, rest) : 0);
     framePointer_ = rest;
     frameFill_ -= rest;
     blockPosition_ += rest / blockSize_;

@@ -144,10 +144,11 @@ protected:
         ASSERT_EQ(device.closeSet(1, 0), 0);
     }
 
-    // Finds the set the device's descriptor names and reads its file's data.
+    // Finds the set the device's descriptor names and reads its file's data into a buffer of
+    // exactly its size (the last piece ends inside a block).
     static EngineErrorCode readSet(TapeDevice& device, size_t size, std::vector<uint8_t>& data)
     {
-        data.assign(size + 4096, 0);
+        data.assign(size, 0);
         if (const EngineErrorCode rc = device.openSet(0, 0))
             return rc;
         if (const EngineErrorCode rc = device.skipRecord())
@@ -158,7 +159,6 @@ protected:
             if (const EngineErrorCode rc = device.readData(data.data() + at, piece, &got))
                 return rc;
         }
-        data.resize(size);
         return 0;
     }
 
@@ -344,7 +344,7 @@ TEST_F(TapeDeviceTest, ASetSpansTwoCartridges)
     // Back to the first cartridge, and on to the second when it ends.
     changeCartridge("tape.tap");
     device.getMediaInfo()->setVolumeNumber(1);
-    std::vector<uint8_t> back(payload.size() + 4096);
+    std::vector<uint8_t> back(payload.size());
     ASSERT_EQ(device.openSet(0, 0), 0);
     ASSERT_EQ(device.skipRecord(), 0);
     size_t at = 0;
@@ -363,7 +363,6 @@ TEST_F(TapeDeviceTest, ASetSpansTwoCartridges)
         }
         ASSERT_EQ(rc, 0) << at;
     }
-    back.resize(payload.size());
     EXPECT_EQ(volumes, 2);
     EXPECT_TRUE(back == payload);
 }
