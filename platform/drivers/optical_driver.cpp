@@ -232,6 +232,9 @@ OpticalDriver::Outcome OpticalDriver::sectors(uint8_t* block, bool write, bool l
 OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
 {
     const bool hasCartridge = cartridge_ && cartridge_->isOpen();
+    // The family's CD-ROM driver answers the status request only, with its own type.
+    if (identity_.type == kCdromDriverType && command != 26)
+        return {kOpticalUnknownCommand, kIllegalRequest, 0x20};
     switch (command) {
     case 1:
         return sectors(block, false, false);

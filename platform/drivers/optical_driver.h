@@ -12,11 +12,14 @@
 
 namespace drivers {
 
+constexpr uint8_t kOpticalDriverType = 20;
+constexpr uint8_t kCdromDriverType = 30;
+
 struct OpticalDriverIdentity {
     uint8_t major = 3;
     uint8_t minor = 10;
     uint8_t revision = 1;
-    uint8_t type = 20;        // 30 answers as the family's CD-ROM driver
+    uint8_t type = kOpticalDriverType;   // kCdromDriverType: answers as the family's CD-ROM driver
     uint8_t adapter = 0;
     uint8_t id = 0;
     uint8_t lun = 0;

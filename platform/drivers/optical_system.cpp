@@ -48,6 +48,11 @@ OpticalSystem::OpticalSystem(const pc::Profile& profile, scsibus::Bus& bus)
     }
     for (; letter < profile.opticalLetters.size(); ++letter)
         problems_.push_back(std::string(1, profile.opticalLetters[letter]) + ": no optical drive for this letter");
+    OpticalDriverIdentity cdrom;
+    cdrom.type = kCdromDriverType;
+    cdrom.major = 2;
+    for (char cdromLetter : profile.cdromLetters)
+        addDriver(cdromLetter, nullptr, cdrom);
 }
 
 OpticalDriver* OpticalSystem::driver(char letter)

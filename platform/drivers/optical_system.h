@@ -1,6 +1,8 @@
 #pragma once
 // The PC's resident optical-drive driver: one instance per letter of the profile's Optical
 // letters, one per WORM or optical target in address order, each on its target's cartridge.
+// The letters of the CD-ROM extensions answer its status request as the family's CD-ROM
+// driver does (driver type 30), so a search over all letters tells them apart.
 // One machine state, reached through opticalSystem().
 #include <memory>
 #include <string>

@@ -54,6 +54,25 @@ TEST_F(TavikDriverTest, HandleKnowsItsLetterVersionAndAddress)
     EXPECT_FALSE(cdrom.isValid());
 }
 
+// The device search moves one handle over the letters and keeps those the driver serves.
+TEST_F(TavikDriverTest, ASearchOverAllLettersFindsTheOpticalDrives)
+{
+    pc::Profile profile = pc_.pc().profile();
+    profile.cdromLetters = "D";
+    drivers::resetOpticalSystem(profile);
+    TavikDriver search('A');
+    std::string found;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        search.setDriveLetter(letter);
+        if (search.isTavikSupportedDrive())
+            found += letter;
+    }
+    EXPECT_EQ(found, "EF");
+    TavikDriver cdrom('D');
+    EXPECT_EQ(cdrom.getMajorVersion(), 2) << "it answers the status request";
+    EXPECT_FALSE(cdrom.isValid());
+}
+
 TEST_F(TavikDriverTest, VersionGates)
 {
     drivers::OpticalDriver& old = pc_.addDriver('G', CartridgeClass::Worm, version(2));
