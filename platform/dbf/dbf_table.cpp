@@ -142,6 +142,10 @@ Status Table::flush()
         if (h == Status::ok) fileChanged_ = false;
         if (s == Status::ok) s = h;
     }
+    for (OpenIndex& i : indexes_) {
+        std::string why;
+        if (i.index->write(why) != Status::ok && s == Status::ok) s = fail(Status::writeFailed, why);
+    }
     return s;
 }
 
@@ -161,8 +165,6 @@ Status Table::flushRecord()
         if (!i.index->replace(keyOf(stored_, i.field), keyOf(record_, i.field), recNo_))
             s = fail(Status::duplicateKey, i.index->path() + ": key \"" + keyOf(record_, i.field) + "\" of record " +
                                                std::to_string(recNo_) + " is there already");
-        std::string why;
-        if (i.index->write(why) != Status::ok && s == Status::ok) s = fail(Status::writeFailed, why);
     }
     stored_ = record_;
     recordChanged_ = false;
@@ -289,8 +291,6 @@ Status Table::appendBlank()
     for (OpenIndex& i : indexes_) {
         if (!i.index->insert(keyOf(stored_, i.field), record))
             s = fail(Status::duplicateKey, i.index->path() + ": a blank key is there already");
-        std::string why;
-        if (i.index->write(why) != Status::ok && s == Status::ok) s = fail(Status::writeFailed, why);
     }
     return s;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A dBASE III data file with its open .NDX indexes, reached through the DOS file layer
 // with DOS paths. One record is current; its changes are written when the table moves
-// to another record, is flushed or closed, and every open index follows them. An
-// appended record is written before the header counts it, so a failed write leaves the
-// file as it was. Indexes are on one character field, named by the key expression.
+// to another record, is flushed or closed, and every open index follows them in memory
+// and is written at the flush or close (an index is derived data, rebuilt by
+// createIndex or reindex). An appended record is written before the header counts it,
+// so a failed write leaves the file as it was. Indexes are on one character field,
+// named by the key expression.
 #include <cstdint>
 #include <memory>
 #include <span>
