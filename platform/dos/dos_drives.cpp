@@ -42,6 +42,7 @@ bool Drives::mount(char letter, const std::string& hostDir, DriveKind kind, cons
     d->mediaPresent = options.mediaPresent;
     d->readOnly = options.readOnly;
     d->freeBytes = options.freeBytes;
+    d->readMedium = options.readMedium;
     d->attributes = options.attributes == AttributeStore::automatic ? detectAttributeStore(d->hostDir)
                                                                      : options.attributes;
     drives_[static_cast<size_t>(number)] = std::move(d);

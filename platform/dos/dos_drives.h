@@ -4,6 +4,7 @@
 // process, filled from the PC's profile; tests mount their own temporary directories.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct MountOptions {
     bool mediaPresent = true;
     std::optional<uint64_t> freeBytes;   // fixed free space instead of the host's
     AttributeStore attributes = AttributeStore::automatic;
+    // For a medium that another layer holds (a CD-ROM drive's disc, behind its driver): asked
+    // whether a medium is in each time DOS reaches the drive, which counts as reading it.
+    std::function<bool()> readMedium;
 };
 
 struct Drive {
@@ -36,6 +40,7 @@ struct Drive {
     std::optional<uint64_t> freeBytes;
     AttributeStore attributes = AttributeStore::extendedAttribute;
     std::string currentDir = "\\";       // "\" or "\DIR\SUB"
+    std::function<bool()> readMedium;    // see MountOptions
 
     char letter() const { return static_cast<char>('A' + number); }
     bool isWritable() const { return mediaPresent && !readOnly && kind != DriveKind::cdrom; }

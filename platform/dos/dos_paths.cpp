@@ -90,6 +90,8 @@ int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
     if (const int err = parsePath(text, out.path, wildLeaf))
         return err;
     out.drive = drives().drive(out.path.drive);
+    if (out.drive->readMedium)
+        out.drive->mediaPresent = out.drive->readMedium();
     if (!out.drive->mediaPresent)
         return eAcces;
     std::string host = out.drive->hostDir;

@@ -43,20 +43,27 @@ void mountDrives(Started& s)
     }
 }
 
-// A CD-ROM letter is a read-only DOS drive, present while its drive holds a disc. Its
-// directory stays empty: the disc's contents are reached through the CD-ROM extensions.
+// A CD-ROM letter is a read-only DOS drive, present while its drive holds a disc; DOS
+// reaching it reads the disc, as the extensions would to find its files, so the driver
+// takes a new disc as seen. Its directory stays empty: the disc's contents are reached
+// through the CD-ROM extensions.
 void mountCdromLetters(Started& s)
 {
     for (char letter : s.machine.profile.cdromLetters) {
-        drivers::CdromDeviceDriver* driver = drivers::cdromSystem().extensions().driver(letter);
-        if (driver == nullptr)
+        if (drivers::cdromSystem().extensions().driver(letter) == nullptr)
             continue;
         const std::string dir = s.stateDirectory + "/cdrom/" + letter;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         dos::MountOptions options;
         options.readOnly = true;
-        options.mediaPresent = driver->unit().hasDisc();
+        options.readMedium = [letter] {
+            drivers::CdromDeviceDriver* driver = drivers::cdromSystem().extensions().driver(letter);
+            if (driver == nullptr || !driver->unit().hasDisc())
+                return false;
+            driver->discRead();
+            return true;
+        };
         if (dos::drives().mount(letter, dir, dos::DriveKind::cdrom, "", options))
             s.mounted += letter;
         else

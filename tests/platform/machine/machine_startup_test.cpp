@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cstring>
+
 #include "platform/dos/arena.h"
+#include "platform/dos/le_bytes.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_errno.h"
 #include "platform/dos/dos_find.h"
 #include "platform/dos/interrupts.h"
+#include "platform/drivers/cdrom_system.h"
 #include "platform/drivers/optical_system.h"
 #include "platform/machine/machine_startup.h"
 #include "platform/pc/machine_state.h"
@@ -51,6 +55,29 @@ protected:
         return {request.sense().key, request.sense().asc};
     }
 
+    // A PLAY of the first audio track through the CD-ROM extensions to D:: its status word.
+    static uint16_t playOnD()
+    {
+        const uint16_t segment = dos::arena().allocate(22);
+        const uint32_t address = dos::makeRealMode(segment, 0);
+        uint8_t bytes[22] = {22, 0, 132};
+        dos::putLeDword(bytes + 14, 150);
+        dos::putLeDword(bytes + 18, 75);
+        uint8_t* request = dos::arena().atRealMode(address, sizeof bytes);
+        if (request == nullptr)
+            return 0;
+        std::memcpy(request, bytes, sizeof bytes);
+        dos::Registers r;
+        r.ax = 0x1510;
+        r.cx = 3;
+        r.es = segment;
+        r.bx = 0;
+        EXPECT_TRUE(dos::interrupts().issue(0x2F, r));
+        const uint16_t status = dos::leWord(request + 3);
+        dos::arena().release(segment);
+        return status;
+    }
+
     std::string stateDir() const { return pc::stateDirectoryOf(profile_); }
 
     std::string profile_;
@@ -82,6 +109,16 @@ TEST_F(MachineStartup, TheDefaultPcStartsOnceWithItsDrivesDevicesAndDrivers)
     EXPECT_FALSE(d->isWritable());
     EXPECT_EQ(dos::findFirst("D:\\*.*", 0, &found), dos::kDosNoMoreFiles);
     EXPECT_EQ(testUnitReady(5), std::make_pair(uint8_t{0}, uint8_t{0}));
+
+    // A disc put in while the PC runs is taken as seen once DOS has looked at the drive.
+    scsibus::CdromUnit& unit = drivers::cdromSystem().extensions().driver('D')->unit();
+    ASSERT_TRUE(unit.eject());
+    EXPECT_EQ(dos::findFirst("D:\\*.*", 0, &found), dos::kDosNotReady);
+    std::string error;
+    ASSERT_TRUE(unit.insert((dir / "pc" / "media" / "cd0.cue").string(), error)) << error;
+    EXPECT_EQ(playOnD() & 0x80FF, 0x800Fu);
+    EXPECT_EQ(dos::findFirst("D:\\*.*", 0, &found), dos::kDosNoMoreFiles);
+    EXPECT_EQ(playOnD() & 0x8000, 0u);
 
     EXPECT_NE(drivers::opticalSystem().driver('E'), nullptr);
     EXPECT_NE(drivers::opticalSystem().driver('F'), nullptr);
