@@ -877,7 +877,48 @@ EngineErrorCode TapeDevice::openNextVolume()
     // file's data follow it.
     MediaInfo work;
     const EngineErrorCode rc = readSetHeader(&work);
-    return rc == eVolumeStartRecord ? eEngineOk : rc;
+    if (rc != eVolumeStartRecord)
+        return rc;
+    if (getOperation() != nullptr && getOperation()->getKind() == kOperationRebuild &&
+        getOperation()->getSelectionMode() == 0)
+        return setUpSplitFile();
+    return eEngineOk;
+}
+
+uint32_t TapeDevice::splitFileBytes(uint32_t position, uint32_t size) const
+{
+    // Blocks 1 to P-1 behind the continuation record hold the rest of the file, with the
+    // parity blocks of every frame they cross; only its last block may be partly used.
+    if (position < 2 || blockSize_ == 0)
+        return 0;
+    uint32_t dataBlocks = position - 1;
+    if (framesCarryParity()) {
+        const uint32_t frameBlocks = kTransferSize / blockSize_;
+        const uint32_t frameData = kParityFrameDataSize / blockSize_;
+        for (uint32_t block = 1; block < position; ++block)
+            if (block % frameBlocks >= frameData)
+                --dataBlocks;
+    }
+    if (dataBlocks == 0)
+        return 0;
+    const uint32_t tail = size % blockSize_ == 0 ? blockSize_ : size % blockSize_;
+    const uint32_t bytes = (dataBlocks - 1) * blockSize_ + tail;
+    return std::min(bytes, size);
+}
+
+EngineErrorCode TapeDevice::setUpSplitFile()
+{
+    uint32_t position = 0;
+    FileRecordData file;
+    TapeRecordFormat reader;
+    if (const EngineErrorCode rc = reader.readContinuationRecord(staging_.get(), position, file))
+        return rc;
+    FileRecordData named;
+    named.setName(file.getName().c_str());
+    getOperation()->status.text = named;
+    fileSize_ = splitFileBytes(position, file.getSize());
+    byteCount_ = 1;
+    return position > 1 ? skipBlocks(position - 1) : eEngineOk;
 }
 
 EngineErrorCode TapeDevice::readVolumeHeader(int flag)
@@ -902,7 +943,11 @@ EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinua
         const int type = format_->recordType(staging_.get());
         const bool passOn = skipContinuations != 0 ? (type == eSetHeaderRecord || type == eVolumeStartRecord)
                                                    : getWordAt(staging_.get(), 10) == eSetCloseRecord;
-        if (!passOn)
+        if (!passOn) {
+            if (skipContinuations == 0 && type == eVolumeStartRecord && getOperation() != nullptr &&
+                getOperation()->getKind() == kOperationRebuild)
+                setUpSplitFile();
             return eEngineOk;
+        }
     }
 }

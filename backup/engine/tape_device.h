@@ -84,6 +84,9 @@ public:
     // continue from an earlier volume are passed too.
     EngineErrorCode readVolumeHeader(MediaInfo* media, int skipContinuations);
     bool framesCarryParity() const { return frameDataSize_ == kParityFrameDataSize; }
+    // The bytes of a split file on this volume, from the block position and the file size that
+    // its continuation record holds.
+    uint32_t splitFileBytes(uint32_t position, uint32_t size) const;
 
 private:
     static constexpr uint16_t kParityFrameDataSize = 15360;
@@ -112,6 +115,9 @@ private:
     // Forward skip through the read path.
     EngineErrorCode skipBlocks(uint32_t count);
     void releaseWriting();
+    // A catalog rebuild that starts on a continuation volume: the split file's name and its
+    // bytes here, then a skip past them.
+    EngineErrorCode setUpSplitFile();
 
     uint16_t adapter_ = 0;
     uint16_t target_ = 0;

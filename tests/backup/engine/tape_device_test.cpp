@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backup/engine/media_info.h"
+#include "device_driver.h"
 #include "platform/scsibus/bus.h"
 #include "platform/scsibus/host_adapter.h"
 #include "platform/scsibus/tape_target.h"
@@ -348,6 +349,7 @@ TEST_F(TapeDeviceTest, ASetSpansTwoCartridges)
     ASSERT_EQ(device.openSet(0, 0), 0);
     ASSERT_EQ(device.skipRecord(), 0);
     size_t at = 0;
+    size_t firstVolumeBytes = 0;
     int volumes = 1;
     while (at < payload.size()) {
         uint32_t got = 0;
@@ -356,6 +358,7 @@ TEST_F(TapeDeviceTest, ASetSpansTwoCartridges)
         at += got;
         if (rc == 7) {
             ++volumes;
+            firstVolumeBytes = at;
             changeCartridge("second.tap");
             ASSERT_EQ(device.checkReady(), 0);
             ASSERT_EQ(device.openNextVolume(), 0);
@@ -365,6 +368,16 @@ TEST_F(TapeDeviceTest, ASetSpansTwoCartridges)
     }
     EXPECT_EQ(volumes, 2);
     EXPECT_TRUE(back == payload);
+
+    // A catalog rebuild that starts on the second cartridge learns the split file's bytes
+    // there exactly, parity blocks left out, and skips them.
+    engine_test::TestOperation rebuild(kOperationRebuild);
+    device.setOperation(&rebuild);
+    ASSERT_EQ(device.rewind(0), 0);
+    ASSERT_EQ(device.openNextVolume(), 0);
+    EXPECT_EQ(device.getFileSize(), payload.size() - firstVolumeBytes);
+    EXPECT_EQ(rebuild.status.text.getName(), "SPAN.BIN");
+    EXPECT_EQ(device.getByteCount(), 1u);
 }
 
 TEST_F(TapeDeviceTest, AnIndependentReaderListsACartridgeOfSeveralSets)
