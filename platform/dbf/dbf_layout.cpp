@@ -42,6 +42,17 @@ std::string checkType(const FieldSpec& f)
     }
 }
 
+// The length of the decimal number ([sign] digits [. digits]) at the start of `text`, 0 when none.
+size_t decimalLength(std::string_view text)
+{
+    size_t i = 0, digits = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) ++digits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) ++digits;
+    return digits > 0 ? i : 0;
+}
+
 }  // namespace
 
 bool sameName(std::string_view a, std::string_view b)
@@ -171,13 +182,7 @@ bool encodeText(const FieldSpec& field, std::string_view text, uint8_t* out)
         std::string_view t = text;
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
         while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-        if (t.size() > field.length) return false;
-        char* end = nullptr;
-        const std::string s(t);
-        if (!s.empty()) {
-            std::strtod(s.c_str(), &end);
-            if (end != s.c_str() + s.size()) return false;
-        }
+        if (t.size() > field.length || (!t.empty() && decimalLength(t) != t.size())) return false;
         const size_t pad = field.length - t.size();
         for (size_t i = 0; i < pad; ++i) out[i] = ' ';
         for (size_t i = 0; i < t.size(); ++i) out[pad + i] = static_cast<uint8_t>(t[i]);
@@ -200,8 +205,9 @@ bool encodeNumber(const FieldSpec& field, double value, uint8_t* out)
 
 double decodeNumber(std::string_view text)
 {
-    const std::string s(text);
-    return std::strtod(s.c_str(), nullptr);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    const std::string number(text.substr(0, decimalLength(text)));
+    return number.empty() ? 0 : std::strtod(number.c_str(), nullptr);
 }
 
 }  // namespace dbf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dbf/dbf_io.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dos_files.h"
 
@@ -15,18 +16,6 @@ void today(uint8_t date[3])
     date[0] = static_cast<uint8_t>(std::clamp(now.year - 1900, 0, 255));
     date[1] = now.month;
     date[2] = now.day;
-}
-
-bool writeAt(int handle, int64_t offset, const uint8_t* data, size_t count)
-{
-    return dos::lseek(handle, offset, SEEK_SET) == offset &&
-           dos::write(handle, data, static_cast<uint32_t>(count)) == static_cast<int>(count);
-}
-
-bool readAt(int handle, int64_t offset, uint8_t* data, size_t count)
-{
-    return dos::lseek(handle, offset, SEEK_SET) == offset &&
-           dos::read(handle, data, static_cast<uint32_t>(count)) == static_cast<int>(count);
 }
 
 }  // namespace
@@ -194,36 +183,24 @@ Status Table::go(uint32_t record)
     return load(record);
 }
 
-Status Table::top()
-{
-    if (handle_ < 0) return fail(Status::notOpen, "the data file is not open");
-    if (const Status s = flushRecord(); s != Status::ok && s != Status::duplicateKey) return s;
-    uint32_t first = header_.recordCount > 0 ? 1 : 0;
-    if (selected_ >= 0) {
-        const auto& e = indexes_[static_cast<size_t>(selected_)].index->entries();
-        first = e.empty() ? 0 : e.front().record;
-    }
-    if (first == 0) {
-        clearRecord();
-        return Status::eof;
-    }
-    return load(first);
-}
+Status Table::top() { return edge(false); }
 
-Status Table::bottom()
+Status Table::bottom() { return edge(true); }
+
+Status Table::edge(bool last)
 {
     if (handle_ < 0) return fail(Status::notOpen, "the data file is not open");
     if (const Status s = flushRecord(); s != Status::ok && s != Status::duplicateKey) return s;
-    uint32_t last = header_.recordCount;
+    uint32_t record = header_.recordCount == 0 ? 0 : last ? header_.recordCount : 1;
     if (selected_ >= 0) {
         const auto& e = indexes_[static_cast<size_t>(selected_)].index->entries();
-        last = e.empty() ? 0 : e.back().record;
+        record = e.empty() ? 0 : last ? e.back().record : e.front().record;
     }
-    if (last == 0) {
+    if (record == 0) {
         clearRecord();
         return Status::eof;
     }
-    return load(last);
+    return load(record);
 }
 
 Status Table::skip(int32_t count)

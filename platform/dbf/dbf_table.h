@@ -83,6 +83,7 @@ private:
     Status fail(Status s, const std::string& reason);
     const Field* findField(std::string_view name, Status& s);
     Status load(uint32_t record);
+    Status edge(bool last);
     Status flushRecord();
     Status writeHeaderStamp();
     std::string keyOf(const std::vector<uint8_t>& record, size_t field) const;

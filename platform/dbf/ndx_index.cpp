@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dbf/dbf_io.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/le_bytes.h"
 
@@ -22,15 +23,9 @@ bool entryLess(const IndexEntry& a, const IndexEntry& b)
 bool readWholeFile(int handle, std::vector<uint8_t>& out)
 {
     const int64_t size = dos::filelength(handle);
-    if (size < 0 || dos::lseek(handle, 0, SEEK_SET) != 0) return false;
+    if (size < 0) return false;
     out.resize(static_cast<size_t>(size));
-    return size == 0 || dos::read(handle, out.data(), static_cast<uint32_t>(size)) == size;
-}
-
-bool writeAt(int handle, int64_t offset, const uint8_t* data, size_t count)
-{
-    return dos::lseek(handle, offset, SEEK_SET) == offset &&
-           dos::write(handle, data, static_cast<uint32_t>(count)) == static_cast<int>(count);
+    return readAt(handle, 0, out.data(), out.size());
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST_F(DbfTest, ValuesThatDoNotFitAreRefusedAndChangeNothing)
         {"TRACKS", "", 1000, Status::badValue},
         {"TRACKS", "", -100, Status::badValue},
         {"TRACKS", "12x", 0, Status::badValue},
+        {"TRACKS", "0x1", 0, Status::badValue},
+        {"TRACKS", "inf", 0, Status::badValue},
         {"TRACKS", "1234", 0, Status::badValue},
         {"NOSUCH", "a", 0, Status::badField},
     };
