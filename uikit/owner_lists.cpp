@@ -14,20 +14,12 @@ DWORD comboStyle(DWORD style, int sorted)
             (sorted ? CBS_SORT : 0)) & ~CBS_HASSTRINGS;
 }
 
-// A bound template item takes the owner-draw styles too.
-void restyle(HWND hwnd, DWORD (*styled)(DWORD, int), int sorted)
-{
-    if (hwnd) SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(styled(static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)), sorted)));
-}
-
 LPARAM asItem(DWORD value) { return static_cast<LPARAM>(value); }
 
 }  // namespace
 
-zOwnerListBox::zOwnerListBox(int sorted, zDialogFrame* dialog, int id) : zListBoxBase(dialog, id)
-{
-    restyle(hwnd(), listStyle, sorted);
-}
+// A template item has its styles from the template, which must ask for owner draw.
+zOwnerListBox::zOwnerListBox(int, zDialogFrame* dialog, int id) : zListBoxBase(dialog, id) {}
 
 zOwnerListBox::zOwnerListBox(int sorted, zWindow* parent, zSizer* sizer, ulong style, const char* title, int id)
     : zListBoxBase(parent, sizer, listStyle(style, sorted), title, id)
@@ -60,10 +52,7 @@ DWORD zOwnerListBox::item(int index)
     return value;
 }
 
-zOwnerComboBox::zOwnerComboBox(int sorted, zDialogFrame* dialog, int id) : zComboBoxBase(dialog, id)
-{
-    restyle(hwnd(), comboStyle, sorted);
-}
+zOwnerComboBox::zOwnerComboBox(int, zDialogFrame* dialog, int id) : zComboBoxBase(dialog, id) {}
 
 zOwnerComboBox::zOwnerComboBox(int sorted, zWindow* parent, zSizer* sizer, ulong style, const char* title, int id)
     : zComboBoxBase(parent, sizer, comboStyle(style, sorted), title, id)

@@ -29,7 +29,7 @@ void StatusItem::draw(const zRect&)
     d->lineTo(x + w - cw, y + h - 3);
     d->moveTo(x + w - cw, 3);
     d->lineTo(x + w - cw, y + h - 2);
-    if (old) d->pen(old);
+    d->pen(old);
     if (line_->font()) d->font(line_->font());
     d->textColor(zColor(GetSysColor(COLOR_BTNTEXT)));
     d->backColor(zColor(GetSysColor(COLOR_BTNFACE)));
@@ -77,7 +77,8 @@ StatusLine::StatusLine(zFrameWin* frame, zGravSizer* sizer, zFont* font, ulong s
 
 StatusLine::~StatusLine()
 {
-    if (hiliteFrame_ && hiliteFrame_->menu()) hiliteFrame_->menu()->removeHiliteHandler();
+    // A status line deleted with its frame finds the frame already half gone.
+    if (hiliteFrame_ && parent() && hiliteFrame_->menu()) hiliteFrame_->menu()->removeHiliteHandler();
     delete font_;
 }
 
@@ -151,7 +152,7 @@ int StatusLine::draw(zDrawEvt* e)
     zPen* old = canvas()->pen(&white);
     canvas()->moveTo(0, 0);
     canvas()->lineTo(clientRect().width(), 0);
-    if (old) canvas()->pen(old);
+    canvas()->pen(old);
     canvas()->unlock();
     return 1;
 }

@@ -112,7 +112,7 @@ void VisPanel::bevel(zDisplay* d, const zRect& r, int width, bool raised)
         d->lineTo(r.right() - i, r.bottom() - i);
         d->lineTo(r.left() + i, r.bottom() - i);
     }
-    if (old) d->pen(old);
+    d->pen(old);
 }
 
 zPoint VisPanel::captionAt(const zRect& t, SIZE e) const
@@ -161,7 +161,7 @@ void VisPanel::draw(const zRect&)
         d->text(at.x() + 1, at.y() + 1, caption_);
         d->textColor(oldColor);
         d->backMode(oldMode);
-        if (oldFont) d->font(oldFont);
+        d->font(oldFont);
     }
     d->unlock();
 }

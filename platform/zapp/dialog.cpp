@@ -58,6 +58,10 @@ BOOL CALLBACK zDialogFrame::dialogProc(HWND hwnd, UINT message, WPARAM wParam, L
     if (!w) return FALSE;
     const LRESULT r = w->handle(message, wParam, lParam);
     if (message == WM_NCDESTROY) return FALSE;
+    // These answer in the procedure's result itself, not in the message result.
+    if (message == WM_COMPAREITEM || message == WM_CTLCOLOR || message == WM_VKEYTOITEM || message == WM_CHARTOITEM ||
+        message == WM_QUERYDRAGICON)
+        return static_cast<BOOL>(r);
     if (r && IsWindow(hwnd)) SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<LONG>(r));
     return r ? TRUE : FALSE;
 }

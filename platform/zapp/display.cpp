@@ -58,6 +58,9 @@ zPen* zDisplay::pen(zPen* pen)
     if (hdc_ && pen) {
         const HGDIOBJ previous = SelectObject(hdc_, pen->handle());
         if (!oldPen_) oldPen_ = previous;
+    } else if (hdc_ && oldPen_) {
+        SelectObject(hdc_, oldPen_);
+        oldPen_ = 0;
     }
     return old;
 }
@@ -69,6 +72,9 @@ zBrush* zDisplay::brush(zBrush* brush)
     if (hdc_ && brush) {
         const HGDIOBJ previous = SelectObject(hdc_, brush->handle());
         if (!oldBrush_) oldBrush_ = previous;
+    } else if (hdc_ && oldBrush_) {
+        SelectObject(hdc_, oldBrush_);
+        oldBrush_ = 0;
     }
     return old;
 }
@@ -80,6 +86,9 @@ zFont* zDisplay::font(zFont* font)
     if (hdc_ && font) {
         const HGDIOBJ previous = SelectObject(hdc_, font->handle());
         if (!oldFont_) oldFont_ = previous;
+    } else if (hdc_ && oldFont_) {
+        SelectObject(hdc_, oldFont_);
+        oldFont_ = 0;
     }
     return old;
 }

@@ -19,6 +19,7 @@ public:
     HDC hdc() const { return hdc_; }
     bool isPrinter() const;
 
+    // Selecting null puts back what the context held before the first selection.
     zPen* pen() const { return pen_; }
     zPen* pen(zPen* pen);
     zBrush* brush() const { return brush_; }
