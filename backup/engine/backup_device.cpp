@@ -336,14 +336,15 @@ EngineErrorCode BackupDevice::fileEnd()
                 noteError(eIncorrectByteCount);
             }
         }
-        if (fileStatus_ == kFileStatusGood && operation_->getClearArchive() != 0 &&
-            (currentRecord_.getAttribute() & kArchiveAttribute) != 0)
-            dos::setFileAttr(currentPath_, currentRecord_.getAttribute() & ~kArchiveAttribute);
     }
     if (fileStatus_ == kFileStatusGood && bytesMoved_ != fileSize_) {
         fileStatus_ = kFileStatusSizeDiffers;
         noteError(eIncorrectByteCount);
     }
+    // Only a file copied whole is backed up; any other keeps its archive bit.
+    if (fileStatus_ == kFileStatusGood && operation_->getClearArchive() != 0 &&
+        (currentRecord_.getAttribute() & kArchiveAttribute) != 0)
+        dos::setFileAttr(currentPath_, currentRecord_.getAttribute() & ~kArchiveAttribute);
     uint32_t bytesDone = bytesMoved_;
     if (fileStatus_ == kFileStatusCopyFailed) {
         direction_ = kDirectionWriting;

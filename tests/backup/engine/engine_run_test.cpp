@@ -14,6 +14,7 @@
 #include "backup/engine/catalog_records.h"
 #include "backup/engine/disk_device.h"
 #include "backup/engine/drive_list.h"
+#include "backup/engine/file_node.h"
 #include "backup/engine/operation_settings.h"
 #include "backup/engine/operations.h"
 #include "backup/engine/step_engine.h"
@@ -116,10 +117,7 @@ protected:
                 const std::string name = folder + "/F" + std::to_string(files) + ".DAT";
                 writeHostFile('C', name, content);
                 std::filesystem::last_write_time(host('C', name), base - std::chrono::hours(24 * files + files));
-                if (files % 5 == 1)
-                    dos::setFileAttr("C:\\" + name, 0x21);
-                else if (files % 7 == 3)
-                    dos::setFileAttr("C:\\" + name, 0x02);
+                dos::setFileAttr("C:\\" + name, files % 5 == 1 ? 0x21 : files % 7 == 3 ? 0x22 : 0x20);
             }
         }
         writeHostFile('C', "SRC/WIN386.SWP", std::string(5000, 'S'));
@@ -325,6 +323,110 @@ TEST_F(EngineRunTest, CatalogRebuiltFromTheSetFilesRestoresTheTree)
     std::map<std::string, Entry> copy;
     collect("D:\\AGAIN\\SRC", "", &copy);
     EXPECT_TRUE(copy.at("\\MARKED.TXT").bytes == dosBytes("C:\\SRC\\MARKED.TXT"));
+}
+
+struct StopCase {
+    const char* name;
+    bool atMediumRequest;   // else in the middle of the large file's data
+};
+
+TEST_F(EngineRunTest, StoppingABackupEndsTheFileAndTheSetAndKeepsTheCatalog)
+{
+    const StopCase cases[] = {{"during a file", false}, {"at a medium request", true}};
+    for (const StopCase& c : cases) {
+        makeTree();
+        freshSetDisk();
+        EngineErrorCode rc = 0;
+        CatalogFile catalog("F:\\", &rc);
+        CatalogSetHeader header;
+        ASSERT_EQ(catalog.writeHeader(header), 0);
+        DriveList list;
+        list.findDrive(2)->setTagState(1);
+        OperationSettings settings;
+        settings.setClearArchive(1);
+        BackupOperation backup(settings);
+        DiskDevice device("E:\\SETS");
+        backup.status.run = 0;
+        backup.status.stepBudget = 32768;
+        int calls = 0;
+        std::string stoppedIn;
+        while (++calls < 10000) {
+            backup.run(&list, &device, &catalog);
+            if (backup.status.run == 4 || backup.status.event == 9)
+                break;
+            const bool inData = backup.status.event == 3 && backup.status.subtype == 13 && backup.status.bytesDone > 0 &&
+                                backup.status.bytesDone < backup.status.text.getSize();
+            if (c.atMediumRequest ? backup.status.event == 6 : inData) {
+                stoppedIn = backup.status.text.getName();
+                backup.status.run = 4;
+            } else if (backup.status.event == 6) {
+                backup.status.run = 5;
+            }
+        }
+        EXPECT_EQ(backup.status.run, 4) << c.name;
+        EXPECT_EQ(backup.status.event, 4) << c.name;
+        ASSERT_FALSE(stoppedIn.empty()) << c.name;
+        CatalogFile stored(catalog.getName().c_str());
+        EXPECT_EQ(stored.readTrailer(nullptr), 0) << c.name;
+        // The file that was not copied whole keeps its archive bit.
+        unsigned attrib = 0;
+        ASSERT_EQ(dos::getFileAttr(stoppedIn, &attrib), 0u) << stoppedIn;
+        EXPECT_NE(attrib & 0x20, 0u) << c.name << " " << stoppedIn;
+        EXPECT_GE(backup.getCounter(Operation::eFailed).get(nullptr), c.atMediumRequest ? 0u : 1u) << c.name;
+        std::filesystem::remove_all(host('E', "SETS"));
+    }
+}
+
+TEST_F(EngineRunTest, EmptySelectionBusyFileAndSwapFiles)
+{
+    makeTree();
+    EngineErrorCode rc = 0;
+    {
+        CatalogFile catalog("F:\\", &rc);
+        CatalogSetHeader header;
+        ASSERT_EQ(catalog.writeHeader(header), 0);
+        DriveList list;
+        BackupOperation backup(static_cast<uint16_t>(0));
+        DiskDevice device("E:\\SETS");
+        const Drive seen = drive(backup, &list, &device, &catalog);
+        EXPECT_EQ(seen.fatal, 0);
+        EXPECT_EQ(backup.status.run, 4);
+        EXPECT_EQ(backup.status.event, 4);
+        EXPECT_EQ(backup.getCounter(Operation::eProcessed).get(nullptr), 0u);
+        CatalogFile stored(catalog.getName().c_str());
+        EXPECT_EQ(stored.readTrailer(nullptr), 0);
+    }
+    {
+        // Held open by another program: busy, not failed, and the walk goes on.
+        const int held = dos::sopen("C:\\SRC\\F2.DAT", dos::oRdOnly | dos::oBinary, dos::shDenyRW);
+        ASSERT_GE(held, 0);
+        CatalogFile catalog("F:\\", &rc);
+        CatalogSetHeader header;
+        ASSERT_EQ(catalog.writeHeader(header), 0);
+        DriveList list;
+        list.findDrive(2)->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        DiskDevice device("E:\\SETS");
+        const Drive seen = drive(backup, &list, &device, &catalog);
+        dos::close(held);
+        EXPECT_EQ(seen.fatal, 0);
+        EXPECT_EQ(backup.getCounter(Operation::eBusy).get(nullptr), 1u);
+        EXPECT_EQ(backup.getCounter(Operation::eFailed).get(nullptr), 0u);
+        ASSERT_EQ(seen.failedFiles.size(), 1u);
+        EXPECT_EQ(seen.failedFiles.begin()->second, eFileBusy);
+    }
+    struct SwapCase {
+        const char* name;
+        EngineErrorCode result;
+    };
+    const SwapCase swaps[] = {{"@#!TAVIK.MAP", eSwapFile}, {"386spart.par", eSwapFile}, {"SPART.PAR", eSwapFile},
+                              {"Win386.Swp", eSwapFile}, {"WIN386.SWX", 0}, {"SPART.PA", 0}};
+    for (const SwapCase& c : swaps) {
+        FileRecordData data;
+        data.setName(c.name);
+        FileNode node(data, 0);
+        EXPECT_EQ(isSwapFile(&node), c.result) << c.name;
+    }
 }
 
 }  // namespace
