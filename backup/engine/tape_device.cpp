@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -949,5 +950,133 @@ EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinua
                 setUpSplitFile();
             return eEngineOk;
         }
+    }
+}
+
+EngineErrorCode TapeDevice::skipBytes(uint32_t bytes)
+{
+    std::vector<uint8_t> work(kTransferSize);
+    while (bytes != 0) {
+        const uint32_t piece = std::min(bytes, kTransferSize);
+        uint32_t got = 0;
+        if (const EngineErrorCode rc = readData(work.data(), piece, &got))
+            return rc;
+        bytes -= piece;
+    }
+    return eEngineOk;
+}
+
+EngineErrorCode TapeDevice::endRebuiltSet(bool truncated)
+{
+    CatalogFile* catalog = operation_->getCatalogFile();
+    if (truncated)
+        catalog->markLastRecord(CatalogFile::kFileStatusTruncated);
+    if (const EngineErrorCode rc = catalog->writeTrailer(media().getVolumeNumber(), operation_->getCounters()))
+        return rc;
+    return eSetEnded;
+}
+
+EngineErrorCode TapeDevice::rebuildCatalog()
+{
+    if (operation_ == nullptr || operation_->getCatalogFile() == nullptr || !format_)
+        return eNoFileObject;
+    CatalogFile* catalog = operation_->getCatalogFile();
+    const uint32_t position = blockPosition_;
+    if (const EngineErrorCode rc = readBlocks(blockSize_))
+        return rc;
+    const uint16_t type = getWordAt(staging_.get(), 10);
+    switch (type) {
+    case eUnwrittenRecord:
+    case ePaddingRecord:
+    case eVolumeStartRecord:
+    case eSetCloseRecord:
+        return type;
+    case eVolumeEndRecord:
+        endOfData_ = false;
+        return type;
+    case eFileRecord: {
+        FileRecordData data;
+        if (const EngineErrorCode rc = format_->readFileRecord(staging_.get(), data))
+            return rc;
+        operation_->getCounter(Operation::eProcessed).add(1, data.getSize());
+        operation_->getCounter(Operation::eCompleted).add(1, data.getSize());
+        operation_->status.text = data;
+        CatalogEntryRecord entry(kCatalogFileType);
+        if (!entry.setName(data.getName().c_str()))
+            return eNameTooLong;
+        entry.setAttributes(data.getAttribute());
+        entry.setTime(data.getTime());
+        entry.setDate(data.getDate());
+        entry.setSize(data.getSize());
+        entry.setBytesWritten(data.getSize());
+        entry.setMediumPosition(position);
+        entry.setVolumeNumber(media().getVolumeNumber());
+        entry.setSetVolume(media().getSetVolume());
+        if (const EngineErrorCode rc = catalog->writeFileRecord(entry))
+            return rc;
+        const EngineErrorCode skipped = data.getSize() == 0 ? eEngineOk : skipBytes(wholeBlocks(data.getSize()));
+        return skipped == eEndOfSets ? endRebuiltSet(true) : skipped;
+    }
+    case eDirectoryRecord: {
+        std::string path;
+        if (const EngineErrorCode rc = format_->readDirectoryRecord(staging_.get(), path))
+            return rc;
+        const bool root = path.find('\\', 2) == std::string::npos;
+        if (root && media().getFormatVersion() != 1 && !path.empty()) {
+            CatalogDriveRecord drive;
+            const char letter[3] = {path[0], ':', '\0'};
+            drive.setDisplayText(letter);
+            drive.setDriveNumber(static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A'));
+            drive.setMediumPosition(position);
+            drive.setVolumeNumber(media().getVolumeNumber());
+            drive.setSetVolume(media().getSetVolume());
+            if (const EngineErrorCode rc = catalog->writeDriveRecord(drive))
+                return rc;
+        }
+        CatalogEntryRecord entry(kCatalogDirectoryType);
+        const std::string name = root ? path.substr(0, 2) + "\\" : path.substr(path.rfind('\\') + 1);
+        if (!entry.setName(name.c_str()))
+            return eNameTooLong;
+        entry.setDepth(static_cast<uint8_t>(std::count(path.begin(), path.end(), '\\')));
+        entry.setMediumPosition(position);
+        entry.setVolumeNumber(media().getVolumeNumber());
+        entry.setSetVolume(media().getSetVolume());
+        if (const EngineErrorCode rc = catalog->writeDirectoryRecord(entry))
+            return rc;
+        if (sytos132_ == 0)
+            return eEngineOk;
+        const EngineErrorCode skipped = skipBytes(blockSize_);
+        return skipped == eEndOfSets ? endRebuiltSet(true) : skipped;
+    }
+    case eTapeHeaderRecord:
+    case eSetHeaderRecord:
+    case eTapeHeaderEndRecord:
+    case eSetEndRecord:
+        return endRebuiltSet(false);
+    case eFileEndRecord: {
+        FileRecordData data;
+        uint32_t copied = 0;
+        if (const EngineErrorCode rc = format_->readFileEndRecord(staging_.get(), data, copied))
+            return rc;
+        return catalog->markLastRecord(kFileStatusCopyFailed, &copied);
+    }
+    case eDriveRecord: {
+        DriveRecordData data;
+        if (const EngineErrorCode rc = format_->readDriveRecord(staging_.get(), data))
+            return rc;
+        CatalogDriveRecord drive;
+        if (!drive.setLabel(data.label.c_str()))
+            return eNameTooLong;
+        const char letter[3] = {static_cast<char>('A' + data.driveNumber), ':', '\0'};
+        drive.setDisplayText(letter);
+        drive.setDriveKind(data.kind);
+        drive.setDriveNumber(data.driveNumber);
+        drive.setMediumPosition(position);
+        drive.setVolumeNumber(media().getVolumeNumber());
+        drive.setSetVolume(media().getSetVolume());
+        return catalog->writeDriveRecord(drive);
+    }
+    default:
+        return eEngineOk;
     }
 }

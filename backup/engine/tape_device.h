@@ -54,6 +54,7 @@ public:
     EngineErrorCode readFile(FileNode* file) override;
     EngineErrorCode readFileEnd() override;
     EngineErrorCode skipRecord() override;
+    EngineErrorCode rebuildCatalog() override;
     EngineErrorCode nextVolume(int flag) override;
     EngineErrorCode openNextVolume() override;
     EngineErrorCode readVolumeHeader(int flag) override;
@@ -115,6 +116,10 @@ private:
     // Forward skip through the read path.
     EngineErrorCode skipBlocks(uint32_t count);
     void releaseWriting();
+    EngineErrorCode skipBytes(uint32_t bytes);
+    // The trailer behind the last record of a rebuilt catalog; a set that ended inside a
+    // file's data first marks that file cut short.
+    EngineErrorCode endRebuiltSet(bool truncated);
     // A catalog rebuild that starts on a continuation volume: the split file's name and its
     // bytes here, then a skip past them.
     EngineErrorCode setUpSplitFile();

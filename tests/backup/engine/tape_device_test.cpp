@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "backup/engine/catalog_file.h"
+#include "backup/engine/drive_list.h"
 #include "backup/engine/media_info.h"
 #include "device_driver.h"
 #include "platform/scsibus/bus.h"
@@ -210,7 +212,21 @@ TEST_F(TapeDeviceTest, SetsReadBackFrameForFrameWithAndWithoutParity)
         ASSERT_EQ(readSet(device, payload.size(), back), 0);
         EXPECT_EQ(back, payload);
         EXPECT_EQ(device.framesCarryParity(), ecc == 1);
+
+        // Formatting named format version 1 on the tape and in the descriptor alike, so a
+        // later run reads the tape with the frames it was written in.
+        EXPECT_EQ(device.getMediaInfo()->getFormatVersion(), 1);
+        TapeDevice later(0, 2, 0);
+        MediaInfo header;
+        ASSERT_EQ(later.readMediaHeader(&header), 0);
+        EXPECT_EQ(header.getFormatVersion(), 1);
+        EXPECT_EQ(header.getEccFlag(), ecc);
+        EXPECT_STREQ(header.tapeName(), "DAILY");
     }
+    changeCartridge("second.tap");
+    TapeDevice blank(0, 2, 0);
+    MediaInfo none;
+    EXPECT_EQ(blank.readMediaHeader(&none), 31);
 }
 
 TEST_F(TapeDeviceTest, ParityRepairsOneByteAColumnAndReportsTwo)
@@ -411,6 +427,64 @@ TEST_F(TapeDeviceTest, AnIndependentReaderListsACartridgeOfSeveralSets)
         ASSERT_EQ(readSet(device, 20000 + 10000 * n, back), 0) << n;
         EXPECT_TRUE(back == pattern(20000 + 10000 * n, n)) << n;
     }
+}
+
+TEST_F(TapeDeviceTest, RebuildsTheCatalogOfASetFromTheTape)
+{
+    TapeDevice device(0, 2, 0);
+    describe(device, 1, 0x3000);
+    ASSERT_EQ(device.prepareNewSet(), 0);
+    ASSERT_EQ(device.openSet(2, 0), 0);
+    ASSERT_EQ(device.writeSetStart(), 0);
+    DriveEntry drive(kDriveFixed, 2);
+    drive.setLabel("SYSTEM");
+    ASSERT_EQ(device.writeDrive(&drive), 0);
+    for (const auto& [name, size] : {std::pair<const char*, uint32_t>{"A.TXT", 5000}, {"B.DAT", 30000}}) {
+        FileRecordData record;
+        record.setName(name);
+        record.setSize(size);
+        ASSERT_EQ(device.writeFile(record), 0);
+        const auto data = pattern(size, size);
+        uint32_t written = 0;
+        ASSERT_EQ(device.writeData(data.data(), size, &written), 0);
+    }
+    ASSERT_EQ(device.writeSetEnd(), 0);
+    ASSERT_EQ(device.finishSet(), 0);
+    ASSERT_EQ(device.closeSet(1, 0), 0);
+
+    c.writeHostFile("CAT/x", "");
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("C:\\CAT\\", &rc);
+    ASSERT_EQ(rc, 0);
+    CatalogSetHeader header;
+    HeaderBlock block;
+    ASSERT_EQ(catalog.writeHeader(header), 0);
+    ASSERT_EQ(catalog.writeHeaderBlock(block), 0);
+    engine_test::TestOperation rebuild(kOperationRebuild);
+    rebuild.setCatalogFile(&catalog);
+    device.setOperation(&rebuild);
+    ASSERT_EQ(device.openSet(0, 0), 0);
+    int records = 0;
+    while ((rc = device.rebuildCatalog()) == 0 && ++records < 10) {
+    }
+    EXPECT_EQ(rc, 44);
+    EXPECT_EQ(records, 3);
+    catalog.close();
+
+    CatalogFile rebuilt(catalog.getName().c_str());
+    CatalogDriveRecord driveRecord;
+    ASSERT_EQ(rebuilt.readFirstDrive(&driveRecord), 0);
+    EXPECT_EQ(driveRecord.getLabel(), "SYSTEM");
+    CatalogEntryRecord entry;
+    ASSERT_EQ(rebuilt.readFile(880, &entry), 0);
+    EXPECT_EQ(entry.getName(), "A.TXT");
+    EXPECT_EQ(entry.getMediumPosition(), 2u);
+    ASSERT_EQ(rebuilt.readFile(-1, &entry), 0);
+    EXPECT_EQ(entry.getName(), "B.DAT");
+    EXPECT_EQ(entry.getSize(), 30000u);
+    EXPECT_EQ(entry.getMediumPosition(), 8u);
+    CatalogTrailer trailer;
+    EXPECT_EQ(rebuilt.readTrailer(&trailer), 0);
 }
 
 }  // namespace
