@@ -182,6 +182,18 @@ TEST_F(DbfTest, AUniqueIndexKeepsTheFirstRecordOfAKey)
     ASSERT_EQ(discs.seek(hex8(0x123)), Status::ok);
     EXPECT_EQ(discs.recNo(), 2u);
 
+    // Blank records side by side are fine until they get their keys.
+    ASSERT_EQ(discs.appendBlank(), Status::ok);
+    ASSERT_EQ(discs.appendBlank(), Status::ok);
+    ASSERT_EQ(discs.assignText("SIGNATURE", hex8(0x4)), Status::ok);
+    ASSERT_EQ(discs.go(3), Status::ok);
+    ASSERT_EQ(discs.assignText("SIGNATURE", hex8(0x3)), Status::ok);
+    ASSERT_EQ(discs.flush(), Status::ok) << discs.error();
+    ASSERT_EQ(discs.seek(hex8(0x3)), Status::ok);
+    EXPECT_EQ(discs.recNo(), 3u);
+    ASSERT_EQ(discs.seek(hex8(0x4)), Status::ok);
+    EXPECT_EQ(discs.recNo(), 4u);
+
     EXPECT_EQ(discs.createIndex("C:\\X.NDX", "TRACKS", false), Status::badField);
     EXPECT_EQ(discs.createIndex("C:\\X.NDX", "NOSUCH", false), Status::badField);
 }
