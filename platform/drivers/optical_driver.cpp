@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/dos/arena.h"
+#include "platform/dos/clock.h"
 
 namespace drivers {
 
@@ -38,6 +39,8 @@ void put32m(uint8_t* p, uint32_t v)
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
+uint8_t bcd(unsigned value) { return static_cast<uint8_t>((value / 10 % 10) << 4 | value % 10); }
+
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const uint8_t* p)
 {
@@ -140,8 +143,20 @@ bool OpticalDriver::execute(uint32_t blockAddress, uint16_t& status)
     return true;
 }
 
+// Until a program sets the driver's time, it follows the PC's clock.
+void OpticalDriver::followClock()
+{
+    if (timeSet_)
+        return;
+    const dos::DateTime now = dos::clock().now();
+    const uint8_t stamp[7] = {bcd(now.year / 100u), bcd(now.year % 100u), bcd(now.month), bcd(now.day),
+                              bcd(now.hour),        bcd(now.minute),      bcd(now.second)};
+    std::memcpy(stamp_, stamp, sizeof stamp);
+}
+
 void OpticalDriver::refreshRecords()
 {
+    followClock();
     uint8_t* r = dos::arena().atRealMode(records_, kRecordsLength);
     if (r == nullptr)
         return;
@@ -276,6 +291,7 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
         info.version[0] = identity_.major;
         info.version[1] = identity_.minor;
         info.version[2] = identity_.revision;
+        followClock();
         std::memcpy(info.stamp, stamp_, 7);
         if (cartridge_->writeHistoryMark(info) != scsibus::SectorResult::Ok)
             return {kOpticalFailed, kMediumError, 0x0C};
@@ -286,6 +302,7 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
         if (time == nullptr)
             return {kOpticalFailed, kIllegalRequest, 0x24};
         std::memcpy(stamp_, time, 7);
+        timeSet_ = true;
         return {};
     }
     case 16:

@@ -63,6 +63,7 @@ private:
     Outcome serve(uint8_t* block, uint8_t command);
     Outcome sectors(uint8_t* block, bool write, bool logical);
     void refreshRecords();
+    void followClock();
     bool mounted() const { return cartridge_ && cartridge_->isOpen() && mounted_; }
 
     char letter_;
@@ -73,7 +74,8 @@ private:
     uint8_t errorLogMode_ = 0;
     uint8_t dosMode_ = 0;
     uint8_t autoReset_ = 0;
-    uint8_t stamp_[7] = {0x19, 0x94, 0x01, 0x01, 0x00, 0x00, 0x00};
+    uint8_t stamp_[7] = {};   // BCD century, year, month, day, hour, minute, second
+    bool timeSet_ = false;
     uint16_t recordsSegment_ = 0;
     uint32_t records_ = 0;   // status, mark, parameters, time stamp, one after the other
     Outcome planned_;

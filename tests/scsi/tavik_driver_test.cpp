@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/arena.h"
+#include "platform/dos/clock.h"
 #include "support/optical_test_pc.h"
 
 namespace {
@@ -188,8 +189,17 @@ TEST_F(TavikDriverTest, SectorsRecordsAndCapacityFromTheCartridge)
     drive.ioctlGetLbaInfo(minimum, maximum);
     EXPECT_EQ(maximum, 150u);
 
-    EXPECT_EQ(drive.ioctlSetTime(0x19, 0x95, 0x03, 0x14, 0x10, 0x20, 0x30), eScsiSuccess);
     TavikTimeStamp stamp;
+    dos::DateTime start;
+    start.year = 1994;
+    start.month = 10;
+    start.day = 24;
+    dos::clock().setVirtual(start);
+    ASSERT_EQ(drive.ioctlGetCurrentTimeStamp(stamp), eScsiSuccess);
+    EXPECT_EQ(stamp.getYear(), 1994) << "the driver follows the PC's clock";
+    EXPECT_EQ(stamp.getMonth(), 10);
+    dos::clock().followHost();
+    EXPECT_EQ(drive.ioctlSetTime(0x19, 0x95, 0x03, 0x14, 0x10, 0x20, 0x30), eScsiSuccess);
     ASSERT_EQ(drive.ioctlGetCurrentTimeStamp(stamp), eScsiSuccess);
     EXPECT_EQ(stamp.getYear(), 1995);
     EXPECT_EQ(stamp.getMinute(), 20);
