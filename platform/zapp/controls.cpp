@@ -56,7 +56,7 @@ bool zNumEdit::value(long& value) const
     return true;
 }
 
-void zNumEdit::value(long value) { text(std::to_string(value).c_str()); }
+void zNumEdit::setValue(long value) { text(std::to_string(value).c_str()); }
 
 zPushButton::zPushButton(zWindow* parent, zSizer* sizer, ulong style, const char* title, int id)
     : zGenericControl(parent, sizer, style | BS_PUSHBUTTON, title, id, "button")

@@ -46,7 +46,7 @@ public:
     zNumEdit(zWindow* parent, zSizer* sizer, ulong style, int id, long low, long high);
     // False, with value untouched, when the text is no number in the range.
     bool value(long& value) const;
-    void value(long value);
+    void setValue(long value);
 
 private:
     long low_;
