@@ -41,6 +41,8 @@ OpticalSystem::OpticalSystem(const pc::Profile& profile, scsibus::Bus& bus)
             continue;
         }
         OpticalDriverIdentity identity;
+        identity.major = profile.opticalVersion.major;
+        identity.minor = profile.opticalVersion.minor;
         identity.adapter = t->adapter;
         identity.id = t->id;
         identity.lun = t->lun;

@@ -74,6 +74,7 @@ struct Profile {
     std::vector<TargetProfile> targets;       // in the file's order
     std::vector<DriveMapping> drives;         // DOS drive letters on host directories
     std::string opticalLetters;               // served by the optical-drive driver, one per optical target
+    Version opticalVersion{3, 10};           // the optical-drive driver's version
     std::string cdromLetters;                 // served by the CD-ROM extensions, one per CD-ROM target
 };
 

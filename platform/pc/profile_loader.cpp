@@ -454,6 +454,13 @@ private:
     bool driversSection(const IniSection& s)
     {
         for (const IniEntry& e : s.entries) {
+            if (equalsIgnoringCase(e.key, "OpticalVersion")) {
+                const auto v = parseVersion(e.value);
+                if (!v || v->major < 2 || v->major > 3)
+                    return fail(e.line, "OpticalVersion must be a version 2.xx or 3.xx, not \"" + e.value + "\"");
+                profile_.opticalVersion = *v;
+                continue;
+            }
             std::string* out = equalsIgnoringCase(e.key, "Optical") ? &profile_.opticalLetters
                                : equalsIgnoringCase(e.key, "CdExtensions") ? &profile_.cdromLetters
                                                                            : nullptr;

@@ -74,6 +74,18 @@ TEST_F(TavikDriverTest, ASearchOverAllLettersFindsTheOpticalDrives)
     EXPECT_FALSE(cdrom.isValid());
 }
 
+TEST_F(TavikDriverTest, TheProfileChoosesTheDriversVersion)
+{
+    pc::Profile profile = pc_.pc().profile();
+    profile.opticalVersion = pc::Version{2, 50};
+    drivers::resetOpticalSystem(profile);
+    TavikDriver drive('E');
+    EXPECT_EQ(drive.getMajorVersion(), 2);
+    TavikDriverStatus status;
+    ASSERT_EQ(drive.ioctlDriverStatus(status), eScsiSuccess);
+    EXPECT_EQ(status.getMinorDriverVersion(), 50);
+}
+
 TEST_F(TavikDriverTest, VersionGates)
 {
     drivers::OpticalDriver& old = pc_.addDriver('G', CartridgeClass::Worm, version(2));

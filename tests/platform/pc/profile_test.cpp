@@ -192,6 +192,7 @@ TEST(Profile, BadInputIsRefusedWithItsLineAndReason)
         {"[Drives]\nC =\n", "2: drive C: needs a host directory"},
         {"[Drivers]\nOptical = E9\n", "2: Optical lists drive letters such as \"E F\", not \"E9\""},
         {"[Drivers]\nFloppy = A\n", "2: unknown key Floppy in [Drivers]"},
+        {"[Drivers]\nOpticalVersion = 4.0\n", "2: OpticalVersion must be a version 2.xx or 3.xx, not \"4.0\""},
         {"[Drivers]\nOptical = E\n[Drives]\nE = /x\n", "4: drive E: is already given on line 2"},
     };
     for (const BadCase& c : cases) {
