@@ -1,6 +1,7 @@
 #include "backup/engine/backup_device.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "backup/engine/catalog_file.h"
@@ -503,11 +504,14 @@ EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* exis
                 if (mode == 0 && operation_->getReplaceConfirmed() == 0)
                     return eAskReplace;
                 operation_->setReplaceConfirmed(0);
-                if (found.attrib & kReadOnlyAttribute)
-                    dos::setFileAttr(currentPath_, found.attrib & ~kReadOnlyAttribute);
             }
+            // The data goes to a new name beside the target, which it replaces only once
+            // it is complete, so a failed or stopped restore leaves the old file as it was.
+            std::string temporary;
+            if (!makeUniqueName(&temporary, ".$RS", (folder + (folder.back() == '\\' ? "" : "\\")).c_str()))
+                return eFileExists;
             direction_ = kDirectionWriting;
-            if (const EngineErrorCode rc = data->openForWriting(currentPath_.c_str(), 2))
+            if (const EngineErrorCode rc = data->openForWriting(temporary.c_str(), 2))
                 return rc;
         } else {
             if (!exists || found.size != fileSize_)
@@ -576,6 +580,29 @@ EngineErrorCode BackupDevice::transferFromMedium()
     return eFileDataComplete;
 }
 
+EngineErrorCode BackupDevice::replaceTarget()
+{
+    const std::string temporary = dataFile_->getName();
+    unsigned attrib = 0;
+    if (dos::getFileAttr(currentPath_, &attrib) == 0) {
+        if (attrib & kReadOnlyAttribute)
+            dos::setFileAttr(currentPath_, attrib & ~kReadOnlyAttribute);
+        if (dos::remove(currentPath_) != 0) {
+            const EngineErrorCode rc = errnoToCode(errno);
+            dos::setFileAttr(currentPath_, attrib);
+            dataFile_->remove();
+            return rc;
+        }
+    }
+    if (dos::rename(temporary, currentPath_) != 0) {
+        const EngineErrorCode rc = errnoToCode(errno);
+        dataFile_->remove();
+        return rc;
+    }
+    dataFile_->setName(currentPath_.c_str());
+    return eEngineOk;
+}
+
 EngineErrorCode BackupDevice::readFileFinish()
 {
     direction_ = kDirectionReading;
@@ -597,8 +624,10 @@ EngineErrorCode BackupDevice::readFileFinish()
         if (discard) {
             dataFile_->remove();
         } else {
-            result = dataFile_->setDateTimeAttributes(currentRecord_.getTime(), currentRecord_.getDate(),
-                                                      currentRecord_.getAttribute());
+            result = replaceTarget();
+            if (result == eEngineOk)
+                result = dataFile_->setDateTimeAttributes(currentRecord_.getTime(), currentRecord_.getDate(),
+                                                          currentRecord_.getAttribute());
             if (size != fileSize_)
                 fileStatus_ = kFileStatusSizeDiffers;
         }

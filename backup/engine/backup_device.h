@@ -153,6 +153,8 @@ protected:
     uint16_t setVolume_ = 0;
 
 private:
+    // Puts the completed restored file in the target's place.
+    EngineErrorCode replaceTarget();
     EngineErrorCode destinationFolder(DirectoryNode* directory, std::string* folder);
 
     std::unique_ptr<DataFile> dataFile_;

@@ -29,6 +29,7 @@ void recordFileResult(Operation* op, BackupDevice* device, EngineErrorCode rc)
 
 BackupOperation::BackupOperation(const OperationSettings& settings) : Operation(settings)
 {
+    setKind(kOperationBackup);
     clearArchive_ = settings.getClearArchive();
 }
 
@@ -157,6 +158,8 @@ EngineErrorCode ReadingOperation::endSet(BackupDevice* device)
 
 RestoreOperation::RestoreOperation(const OperationSettings& settings) : ReadingOperation(settings)
 {
+    // The class decides what the devices do, whatever kind the settings carry.
+    setKind(kOperationRestore);
     overwriteMode_ = settings.getOverwriteMode();
 }
 

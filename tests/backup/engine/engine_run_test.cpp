@@ -429,4 +429,57 @@ TEST_F(EngineRunTest, EmptySelectionBusyFileAndSwapFiles)
     }
 }
 
+TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
+{
+    makeTree();
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    Drive backedUp;
+    uint32_t completed = 0;
+    backUp(catalog, &backedUp, &completed);
+    ASSERT_EQ(backedUp.fatal, 0);
+    CatalogFile stored(catalog.getName().c_str());
+    writeHostFile('D', "OUT/SRC/F1.DAT", "the old file");
+    dos::setFileAttr("D:\\OUT\\SRC\\F1.DAT", 0x01);
+
+    {
+        DriveList list(&stored);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        OperationSettings settings;
+        settings.setOverwriteMode(1);
+        RestoreOperation restore(settings);
+        restore.setDestinationMode(2);
+        restore.setDestinationPath("D:\\OUT");
+        DiskDevice device(&stored);
+        restore.status.stepBudget = 32768;
+        bool stopped = false;
+        for (int calls = 0; calls < 10000; ++calls) {
+            restore.run(&list, &device, &stored);
+            if (restore.status.run == 4 || restore.status.event == 9)
+                break;
+            if (restore.status.event == 8)
+                restore.status.run = 5;
+            if (restore.status.event == 3 && restore.status.subtype == 13 && restore.status.bytesDone > 0 &&
+                restore.status.text.getName() == "C:\\SRC\\F1.DAT") {
+                restore.status.run = 4;
+                stopped = true;
+            }
+        }
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(restore.status.event, 4);
+    }
+    EXPECT_EQ(dosBytes("D:\\OUT\\SRC\\F1.DAT"), "the old file");
+    for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
+        EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
+
+    const Drive replaced = restoreTo(stored, "D:\\OUT", 1, 3, &completed);
+    EXPECT_EQ(replaced.fatal, 0);
+    EXPECT_TRUE(replaced.failedFiles.empty());
+    EXPECT_TRUE(dosBytes("D:\\OUT\\SRC\\F1.DAT") == dosBytes("C:\\SRC\\F1.DAT"));
+    unsigned attrib = 0;
+    ASSERT_EQ(dos::getFileAttr("D:\\OUT\\SRC\\F1.DAT", &attrib), 0u);
+    EXPECT_EQ(attrib, 0x21u);
+}
+
 }  // namespace
