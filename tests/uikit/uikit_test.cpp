@@ -147,6 +147,24 @@ TEST_F(Fixture, RollUpTakesAcceleratingStepsDownToTheCaption)
     EXPECT_EQ(std::vector<int>{caption}, dialog.heights);
 }
 
+TEST_F(Fixture, ReleaseOverTheCaptionButtonTogglesTheRollEvenWithoutAPress)
+{
+    Rollup dialog(nullptr, new zSizer(20, 20, 200, 120), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "Roll");
+    dialog.modeless();
+    EXPECT_FALSE(GetWindowLong(dialog.hwnd(), GWL_STYLE) & WS_MINIMIZEBOX);
+    RECT r;
+    GetWindowRect(dialog.hwnd(), &r);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    const LPARAM onButton = MAKELPARAM(static_cast<uint16_t>(r.right - caption / 2), static_cast<uint16_t>(r.top + caption / 2));
+    SendMessage(dialog.hwnd(), WM_NCLBUTTONUP, HTCAPTION, onButton);
+    EXPECT_TRUE(dialog.isRolledUp());
+    SendMessage(dialog.hwnd(), WM_NCLBUTTONUP, HTCAPTION, onButton);
+    EXPECT_FALSE(dialog.isRolledUp());
+    // Elsewhere on the caption nothing toggles.
+    SendMessage(dialog.hwnd(), WM_NCLBUTTONUP, HTCAPTION, MAKELPARAM(static_cast<uint16_t>(r.left + 30), static_cast<uint16_t>(r.top + 5)));
+    EXPECT_FALSE(dialog.isRolledUp());
+}
+
 TEST_F(Fixture, CheckBoxAnswersWithTheFirstHandOverThatSucceeds)
 {
     VTREGISTERDEFAULTS();
