@@ -1,6 +1,15 @@
 #include "uikit/dorvex_dialog.h"
 
+#include "platform/dlls/vantrol/vantrol.h"
 #include "uikit/owner_lists.h"
+
+namespace {
+
+bool vantrolBackground = false;
+
+}  // namespace
+
+void zDorvexDialog::useVantrolBackground(bool on) { vantrolBackground = on; }
 
 zDorvexDialog::zDorvexDialog(zWindow* parent, zResId id) : zDialogFrame(parent, id) { install(); }
 
@@ -17,10 +26,17 @@ zDorvexDialog::~zDorvexDialog()
 
 void zDorvexDialog::install()
 {
-    background_ = CreateSolidBrush(RGB(192, 192, 192));
+    if (vantrolBackground) {
+        color_ = GetSysColor(COLOR_BTNFACE);
+        LOGBRUSH logical{};
+        const auto brush = static_cast<HBRUSH>(VTGETDEFAULT(VTD_DIALOGBRUSH));
+        if (brush && GetObject(brush, sizeof logical, &logical) == sizeof logical && logical.lbStyle == BS_SOLID)
+            color_ = logical.lbColor;
+    }
+    background_ = CreateSolidBrush(color_);
     setHandler(WM_CTLCOLOR, [this](zEvent* e) {
         if (e->hiParam2() != CTLCOLOR_DLG && e->hiParam2() != CTLCOLOR_STATIC && e->hiParam2() != CTLCOLOR_BTN) return 0;
-        SetBkColor(static_cast<HDC>(e->parm1()), RGB(192, 192, 192));
+        SetBkColor(static_cast<HDC>(e->parm1()), color_);
         return static_cast<int>(background_);
     });
     setHandler(this, &zDorvexDialog::setControlAttributes, 0x0FC0);

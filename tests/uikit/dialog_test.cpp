@@ -157,6 +157,22 @@ TEST_F(DialogBase, EveryWrapperKindAnswersByItsRule)
     EXPECT_EQ(0, VTACKCTLCOLOR(dialog.hwnd()));
 }
 
+TEST_F(DialogBase, BackgroundIsGreyOrTheCustomControlsSolidDialogBrush)
+{
+    zDorvexDialog tools(nullptr, new zSizer(0, 0, 100, 80), WS_CAPTION, "Tools");
+    EXPECT_EQ(RGB(192, 192, 192), tools.backgroundColor());
+    zDorvexDialog::useVantrolBackground(true);
+    LOGBRUSH logical{};
+    GetObject(static_cast<HBRUSH>(VTGETDEFAULT(VTD_DIALOGBRUSH)), sizeof logical, &logical);
+    zDorvexDialog backup(nullptr, new zSizer(0, 0, 100, 80), WS_CAPTION, "Backup");
+    EXPECT_EQ(logical.lbColor, backup.backgroundColor());
+    VTRELEASEDEFAULTS();
+    zDorvexDialog bare(nullptr, new zSizer(0, 0, 100, 80), WS_CAPTION, "No defaults");
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), bare.backgroundColor());
+    zDorvexDialog::useVantrolBackground(false);
+    VTREGISTERDEFAULTS();
+}
+
 TEST_F(DialogBase, ControlMessagesOfCheckBoxMeterAndSpin)
 {
     zDorvexDialog dialog(nullptr, new zSizer(0, 0, 300, 200), WS_CAPTION, "Messages");
