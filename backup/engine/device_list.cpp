@@ -1,7 +1,5 @@
 #include "backup/engine/device_list.h"
 
-#include <cctype>
-#include <cstring>
 #include <new>
 
 #include "aspi.h"
