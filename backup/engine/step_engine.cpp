@@ -552,10 +552,10 @@ EngineErrorCode handleStepResult(Operation* op, BackupDevice* device, EngineErro
         op->status.event = 8;
         r = eEngineOk;
         break;
-    case 9:
-    case 20:
-    case 176:
-    case 181:
+    case eDataEndedEarly:
+    case eErrEod:
+    case eErrWritingTape:
+    case eErrReadingTape:
     case eDosFileRead:
     case eDosFileWrite:
     case eDosDiskFull:

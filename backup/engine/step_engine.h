@@ -9,8 +9,6 @@ class FileNode;
 class Operation;
 struct EngineWalkState;
 
-constexpr EngineErrorCode eSwapFile = 774;
-
 EngineErrorCode engineStep(Operation* op, DriveList* list, BackupDevice* device);
 EngineErrorCode driveStep(Operation* op, BackupDevice* device, EngineWalkState* walk);
 EngineErrorCode directoryStep(Operation* op, BackupDevice* device, EngineWalkState* walk);
