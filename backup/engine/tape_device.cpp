@@ -35,7 +35,6 @@ constexpr uint8_t kVolumeOverflow = 0x0D;
 constexpr EngineErrorCode eUnsupportedFramedDrive = 10;
 constexpr EngineErrorCode eEndOfSets = 9;
 constexpr EngineErrorCode eEndOfData = 20;
-constexpr EngineErrorCode eSkippingData = 29;
 constexpr EngineErrorCode eEndOfDataNotFound = 30;
 constexpr EngineErrorCode eEarlyWarning = 35;
 constexpr EngineErrorCode eEndOfMedium = 36;
