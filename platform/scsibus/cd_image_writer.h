@@ -22,7 +22,7 @@ struct ToneDiscSpec {
 };
 
 // Writes NAME.cue and NAME.bin (and NAME.cdinfo for names on an audio-only disc), where
-// `cuePath` is NAME.cue. False with a message when a file cannot be written or the spec is unusable.
+// `cuePath` is NAME.cue. False with a message when a file cannot be written or the disc asked for is unusable.
 bool writeToneDisc(const std::string& cuePath, const ToneDiscSpec& spec, std::string& error);
 
 }  // namespace scsibus
