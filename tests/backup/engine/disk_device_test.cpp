@@ -17,7 +17,8 @@ namespace {
 
 using engine_test::BackupRun;
 using engine_test::RestoreRun;
-using engine_test::SelectionFixture;
+using engine_test::BackupDrivesFixture;
+using engine_test::readDosFile;
 using engine_test::TestOperation;
 
 constexpr uint64_t kDiskSpace = 400000;
@@ -63,37 +64,9 @@ std::string pattern(size_t size, char seed)
     return text;
 }
 
-std::string readDosFile(const std::string& path)
-{
-    std::string content;
-    const int handle = dos::sopen(path, dos::oRdOnly | dos::oBinary, dos::shDenyNO);
-    if (handle < 0)
-        return "<missing>";
-    char buffer[4096];
-    for (int n = 0; (n = dos::read(handle, buffer, sizeof buffer)) > 0;)
-        content.append(buffer, static_cast<size_t>(n));
-    dos::close(handle);
-    return content;
-}
-
-class DiskDeviceTest : public SelectionFixture {
+class DiskDeviceTest : public BackupDrivesFixture {
 protected:
-    void SetUp() override
-    {
-        SelectionFixture::SetUp();
-        test_support::setVirtualClock(1996, 3, 15, 10, 41);
-        mount('C', dos::DriveKind::fixed);
-        mount('D', dos::DriveKind::fixed);
-        dos::MountOptions small;
-        small.freeBytes = kDiskSpace;
-        mount('E', dos::DriveKind::fixed, "", small);
-        mount('F', dos::DriveKind::fixed);
-    }
-    void TearDown() override
-    {
-        dos::clock().followHost();
-        SelectionFixture::TearDown();
-    }
+    DiskDeviceTest() : BackupDrivesFixture(kDiskSpace) {}
 
     // A few hundred files in nested folders: long names, read-only and hidden files,
     // sizes from empty to several pieces, dates years apart.

@@ -25,7 +25,8 @@
 
 namespace {
 
-using engine_test::SelectionFixture;
+using engine_test::BackupDrivesFixture;
+using engine_test::readDosFile;
 
 constexpr uint64_t kSetDiskSpace = 160000;
 
@@ -36,19 +37,6 @@ struct Entry {
     uint32_t size;
     std::string bytes;
 };
-
-std::string dosBytes(const std::string& path)
-{
-    std::string content;
-    const int handle = dos::sopen(path, dos::oRdOnly | dos::oBinary, dos::shDenyNO);
-    if (handle < 0)
-        return "<missing>";
-    char buffer[4096];
-    for (int n = 0; (n = dos::read(handle, buffer, sizeof buffer)) > 0;)
-        content.append(buffer, static_cast<size_t>(n));
-    dos::close(handle);
-    return content;
-}
 
 // Every entry below a DOS folder by its relative path, with the bytes of its files.
 void collect(const std::string& folder, const std::string& relative, std::map<std::string, Entry>* out)
@@ -65,7 +53,7 @@ void collect(const std::string& folder, const std::string& relative, std::map<st
         if (found.attrib & 0x10)
             subfolders.push_back(path);
         else
-            entry.bytes = dosBytes(folder + path);
+            entry.bytes = readDosFile(folder + path);
         (*out)[path] = entry;
     }
     for (const std::string& sub : subfolders)
@@ -82,24 +70,9 @@ struct Drive {
     EngineErrorCode fatal = 0;
 };
 
-class EngineRunTest : public SelectionFixture {
+class EngineRunTest : public BackupDrivesFixture {
 protected:
-    void SetUp() override
-    {
-        SelectionFixture::SetUp();
-        test_support::setVirtualClock(1996, 3, 15, 10, 41);
-        mount('C', dos::DriveKind::fixed);
-        mount('D', dos::DriveKind::fixed);
-        dos::MountOptions small;
-        small.freeBytes = kSetDiskSpace;
-        mount('E', dos::DriveKind::fixed, "", small);
-        mount('F', dos::DriveKind::fixed);
-    }
-    void TearDown() override
-    {
-        dos::clock().followHost();
-        SelectionFixture::TearDown();
-    }
+    EngineRunTest() : BackupDrivesFixture(kSetDiskSpace) {}
 
     int makeTree()
     {
@@ -322,7 +295,7 @@ TEST_F(EngineRunTest, CatalogRebuiltFromTheSetFilesRestoresTheTree)
     EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
     std::map<std::string, Entry> copy;
     collect("D:\\AGAIN\\SRC", "", &copy);
-    EXPECT_TRUE(copy.at("\\MARKED.TXT").bytes == dosBytes("C:\\SRC\\MARKED.TXT"));
+    EXPECT_TRUE(copy.at("\\MARKED.TXT").bytes == readDosFile("C:\\SRC\\MARKED.TXT"));
 }
 
 struct StopCase {
@@ -469,14 +442,14 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
         ASSERT_TRUE(stopped);
         EXPECT_EQ(restore.status.event, 4);
     }
-    EXPECT_EQ(dosBytes("D:\\OUT\\SRC\\F1.DAT"), "the old file");
+    EXPECT_EQ(readDosFile("D:\\OUT\\SRC\\F1.DAT"), "the old file");
     for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
         EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
 
     const Drive replaced = restoreTo(stored, "D:\\OUT", 1, 3, &completed);
     EXPECT_EQ(replaced.fatal, 0);
     EXPECT_TRUE(replaced.failedFiles.empty());
-    EXPECT_TRUE(dosBytes("D:\\OUT\\SRC\\F1.DAT") == dosBytes("C:\\SRC\\F1.DAT"));
+    EXPECT_TRUE(readDosFile("D:\\OUT\\SRC\\F1.DAT") == readDosFile("C:\\SRC\\F1.DAT"));
     unsigned attrib = 0;
     ASSERT_EQ(dos::getFileAttr("D:\\OUT\\SRC\\F1.DAT", &attrib), 0u);
     EXPECT_EQ(attrib, 0x21u);

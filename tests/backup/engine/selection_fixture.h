@@ -9,9 +9,12 @@
 #include <string>
 
 #include "backup/engine/drive_list.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
+#include "support/virtual_clock.h"
 
 namespace engine_test {
 
@@ -62,5 +65,45 @@ protected:
 
     std::filesystem::path root_;
 };
+
+// The drives of a backup run at 10:41 on 15 March 1996: the source on C:, restores on D:,
+// set files on E: with only `setDiskSpace` bytes free, and a spare F:.
+class BackupDrivesFixture : public SelectionFixture {
+protected:
+    explicit BackupDrivesFixture(uint64_t setDiskSpace) : setDiskSpace_(setDiskSpace) {}
+    void SetUp() override
+    {
+        SelectionFixture::SetUp();
+        test_support::setVirtualClock(1996, 3, 15, 10, 41);
+        mount('C', dos::DriveKind::fixed);
+        mount('D', dos::DriveKind::fixed);
+        dos::MountOptions small;
+        small.freeBytes = setDiskSpace_;
+        mount('E', dos::DriveKind::fixed, "", small);
+        mount('F', dos::DriveKind::fixed);
+    }
+    void TearDown() override
+    {
+        dos::clock().followHost();
+        SelectionFixture::TearDown();
+    }
+
+private:
+    uint64_t setDiskSpace_;
+};
+
+// The bytes of a file read through the DOS layer, "<missing>" when it cannot be opened.
+inline std::string readDosFile(const std::string& path)
+{
+    std::string content;
+    const int handle = dos::sopen(path, dos::oRdOnly | dos::oBinary, dos::shDenyNO);
+    if (handle < 0)
+        return "<missing>";
+    char buffer[4096];
+    for (int n = 0; (n = dos::read(handle, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, static_cast<size_t>(n));
+    dos::close(handle);
+    return content;
+}
 
 }  // namespace engine_test
