@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_paths.h"
 #include "platform/win/kernel_paths.h"
 #include "platform/win/module_registry.h"
 #include "platform/win/resources.h"
@@ -18,6 +20,9 @@ std::string hostPathOf(const std::string& dosPath)
 {
     const System& s = system();
     if (s.hostPath) return s.hostPath(dosPath);
+    // A path on a mounted DOS drive is the file DOS itself would reach.
+    dos::ResolvedPath resolved;
+    if (dos::resolvePath(dosPath, resolved) == 0) return resolved.hostPath;
     std::string p = dosPath;
     if (p.size() >= 2 && p[1] == ':') p = p.substr(2);
     for (char& c : p)
@@ -103,7 +108,16 @@ UINT GetSystemDirectory(LPSTR buffer, UINT size)
 
 UINT GetDriveType(int drive)
 {
-    return drive == 2 ? DRIVE_FIXED : drive < 2 ? DRIVE_REMOVABLE : 0;
+    const dos::Drive* mounted = dos::drives().drive(drive);
+    if (!mounted) return 0;
+    switch (mounted->kind) {
+    case dos::DriveKind::removable: return DRIVE_REMOVABLE;
+    case dos::DriveKind::network:
+    case dos::DriveKind::cdrom: return DRIVE_REMOTE;   // as Windows 3.1 reports a CD-ROM drive
+    case dos::DriveKind::fixed:
+    case dos::DriveKind::ramDisk: break;
+    }
+    return DRIVE_FIXED;
 }
 
 UINT SetErrorMode(UINT mode)

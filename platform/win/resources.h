@@ -32,6 +32,12 @@ struct ModuleRegistration {
     explicit ModuleRegistration(const ResourceModule& module);
 };
 
+// A static library that compiles its resources in (tavik_resources on the library) names
+// them once in a file the linker surely keeps: the generated file is then kept with it.
+#define TAVIK_KEEP_RESOURCES(NAME)                                            \
+    const win::ResourceModule& tavikResourcesOf_##NAME();                     \
+    [[maybe_unused]] static const win::ResourceModule& tavikKeep_##NAME = tavikResourcesOf_##NAME()
+
 struct DialogItem {
     int16_t x = 0, y = 0, cx = 0, cy = 0;
     uint16_t id = 0;
