@@ -27,6 +27,9 @@ void setWindowTextId(HWND window, uint16_t number);
 RWCString fileNamePart(const RWCString& path);
 RWCString directoryPart(const RWCString& path);
 
+// A byte count as "%ld bytes", or in Kb or Mb with a fraction of sixteenths ("1.5 Kb").
+RWCString formatSize(uint32_t bytes);
+
 // The path, or a form with "..." for leading folders that fits the width in the context.
 RWCString shortenPath(const RWCString& path, HDC dc, int width);
 // The same into a caller's buffer of `size` bytes, always terminated.
