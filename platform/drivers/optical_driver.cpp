@@ -174,6 +174,15 @@ void OpticalDriver::refreshRecords()
     r[44] = mounted() ? 1 : 0;
     r[45] = r[44];
     r[46] = dosMode_;
+    put16(r + 47, identity_.flushDelay);
+    r[49] = identity_.dataBuffers;
+    put16(r + 51, identity_.badSectorTolerance);
+    put16(r + 57, identity_.flushCount);
+    r[69] = identity_.systemBuffers;
+    r[87] = identity_.maxPartitions;
+    r[88] = 1;
+    r[92] = static_cast<uint8_t>(letter_);
+    put16(r + 95, identity_.timeout);
     r[50] = cacheMode_;
     r[61] = autoReset_;
     r[70] = identity_.driveType;
@@ -188,6 +197,7 @@ void OpticalDriver::refreshRecords()
     put16(r + 42, c->formatArea());
     put16(r + 53, c->sectorSize());
     r[60] = c->lockFlags();
+    r[88] = static_cast<uint8_t>(c->partitions());
     // Bit 3 set: not plain WORM; with bit 6 as well: erasable WORM.
     r[81] = c->kind() == scsibus::CartridgeClass::Worm ? 0x00 : c->kind() == scsibus::CartridgeClass::ErasableWorm ? 0x48 : 0x08;
     put16(r + 98, c->sectorSize());
@@ -203,7 +213,7 @@ void OpticalDriver::refreshRecords()
     put32(p + 32, c->initialHistoryMarkSector());
     put32(p + 42, c->initialDataSector());
     put32(p + 46, c->sectorCount() - 1);
-    put16(p + 58, 1);
+    put16(p + 58, c->partitions());
     const char* type = c->kind() == scsibus::CartridgeClass::Worm ? "WORM" :
                        c->kind() == scsibus::CartridgeClass::ErasableWorm ? "EWORM" : "NOWORM";
     std::memcpy(p + 60, type, std::strlen(type));
@@ -344,10 +354,12 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
         uint8_t* mark = dos::arena().atRealMode(get32(block + 10), kMarkBufferLength);
         if (mark == nullptr)
             return {kOpticalFailed, kIllegalRequest, 0x24};
-        if (!cartridge_->switchHistoryMark(get32(block + 6)))
+        // The mark is named by its distance from the newest one, 0 being the newest.
+        const uint32_t sector = cartridge_->lastMarkSector() + get32(block + 6);
+        if (sector < cartridge_->lastMarkSector() || !cartridge_->switchHistoryMark(sector))
             return {kOpticalFailed, kBlankCheck, 0x00};
         std::memset(mark, 0, kMarkBufferLength);
-        cartridge_->markAt(get32(block + 6), mark);
+        cartridge_->markAt(sector, mark);
         return {};
     }
     case 33:
@@ -395,8 +407,10 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
         if (identity_.major < 3)
             return {kOpticalUnknownCommand, kIllegalRequest, 0x20};
         return {};
-    case 19:
     case 27:
+        identity_.badSectorTolerance = get16(block + 14);
+        return {};
+    case 19:
     case 31:
     case 35:
     case 41:

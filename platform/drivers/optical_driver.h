@@ -24,6 +24,14 @@ struct OpticalDriverIdentity {
     uint8_t id = 0;
     uint8_t lun = 0;
     uint8_t driveType = 3;
+    // The driver's configuration as its status reports it.
+    uint8_t maxPartitions = 4;
+    uint8_t dataBuffers = 32;
+    uint8_t systemBuffers = 8;
+    uint16_t flushDelay = 18;   // timer ticks of 55 ms
+    uint16_t flushCount = 64;
+    uint16_t timeout = 30;      // seconds
+    uint16_t badSectorTolerance = 16;
 };
 
 // Command status words the driver writes.
@@ -47,6 +55,8 @@ public:
     char letter() const { return letter_; }
     const OpticalDriverIdentity& identity() const { return identity_; }
     void setCartridge(std::shared_ptr<scsibus::OpticalCartridge> cartridge);
+    // The cartridge in the drive (null when none); the format DLL works on it directly.
+    const std::shared_ptr<scsibus::OpticalCartridge>& cartridge() const { return cartridge_; }
 
     // Tests: the next `times` blocks of `command` (any when 0) fail with this header.
     void failNext(uint8_t command, uint16_t status, uint8_t key, uint8_t code, unsigned times = 1);

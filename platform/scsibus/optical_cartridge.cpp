@@ -1,5 +1,6 @@
 #include "platform/scsibus/optical_cartridge.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/pc/machine_profile.h"
@@ -118,6 +119,7 @@ bool OpticalCartridge::open(const std::string& path, std::string& error, const B
     formatBase_ = get32(header + 36);
     formatArea_ = get16(header + 40);
     lastMark_ = get32(header + 44);
+    partitions_ = get16(header + 48) == 0 ? 1 : get16(header + 48);
     if (sectorSize_ < 512 || sectors_ == 0 || sectors_ > kMaxCartridgeSectors || initialMark_ >= sectors_ ||
         image_.size() < kCartridgeHeaderLength + sectors_) {
         error = path + ": the cartridge image is damaged";
@@ -149,6 +151,7 @@ bool OpticalCartridge::saveHeader()
     put32(header + 36, formatBase_);
     put16(header + 40, formatArea_);
     put32(header + 44, lastMark_);
+    put16(header + 48, partitions_);
     return image_.write(0, header, sizeof header);
 }
 
@@ -195,6 +198,26 @@ SectorResult OpticalCartridge::write(uint32_t sector, const uint8_t* from)
     return SectorResult::Ok;
 }
 
+SectorResult OpticalCartridge::zero(uint32_t first, uint32_t count)
+{
+    if (first >= sectors_ || count > sectors_ - first)
+        return SectorResult::OutOfRange;
+    if (writeProtect_ != 0)
+        return SectorResult::WriteProtected;
+    if (kind_ != CartridgeClass::Rewritable)
+        return SectorResult::AlreadyWritten;
+    constexpr uint32_t kRun = 64;
+    const std::vector<uint8_t> zeros(static_cast<size_t>(kRun) * sectorSize_, 0);
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = count - done < kRun ? count - done : kRun;
+        if (!image_.write(sectorOffset(first + done), zeros.data(), n * sectorSize_))
+            return SectorResult::HostError;
+        done += n;
+    }
+    std::fill(written_.begin() + first, written_.begin() + first + count, uint8_t{1});
+    return image_.write(mapOffset() + first, written_.data() + first, count) ? SectorResult::Ok : SectorResult::HostError;
+}
+
 bool OpticalCartridge::setNextAvailable(uint32_t sector)
 {
     if (sector >= sectors_)
@@ -224,6 +247,28 @@ bool OpticalCartridge::setFormatArea(uint16_t area, uint32_t base)
     return saveHeader();
 }
 
+bool OpticalCartridge::setPartitions(uint16_t count)
+{
+    if (count == 0)
+        return false;
+    partitions_ = count;
+    return saveHeader();
+}
+
+bool OpticalCartridge::erase()
+{
+    if (kind_ != CartridgeClass::Rewritable || writeProtect_ != 0)
+        return false;
+    written_.assign(sectors_, 0);
+    nextAvailable_ = initialData_;
+    lastMark_ = initialMark_;
+    currentMark_ = 0;
+    formatBase_ = 0;
+    formatArea_ = 0;
+    partitions_ = 1;
+    return saveHeader() && image_.write(mapOffset(), written_.data(), sectors_);
+}
+
 SectorResult OpticalCartridge::writeHistoryMark(const HistoryMarkInfo& info)
 {
     if (lastMark_ <= 1)
@@ -233,8 +278,8 @@ SectorResult OpticalCartridge::writeHistoryMark(const HistoryMarkInfo& info)
     std::memcpy(bytes.data(), kHistoryMarkId, sizeof kHistoryMarkId);
     put32(bytes.data() + 10, nextAvailable_);
     std::memcpy(bytes.data() + 14, info.stamp, 7);
-    bytes[26] = info.flag;
-    bytes[27] = info.type;
+    bytes[26] = info.type;
+    bytes[27] = info.flag;
     put16(bytes.data() + 29, info.number);
     std::memcpy(bytes.data() + 43, info.version, 3);
     SectorResult result = write(sector, bytes.data());

@@ -63,17 +63,25 @@ public:
     uint16_t formatArea() const { return formatArea_; }
     uint8_t writeProtect() const { return writeProtect_; }
     uint8_t lockFlags() const { return lockFlags_; }
+    // Volumes (partitions) of the last format; 1 for a cartridge never formatted in volumes.
+    uint16_t partitions() const { return partitions_; }
 
     bool isWritten(uint32_t sector) const { return sector < sectors_ && written_[sector] != 0; }
     // A written sector past the current mark's next available sector reads blank on a WORM
     // cartridge: the mark decides what is readable.
     SectorResult read(uint32_t sector, uint8_t* to);
     SectorResult write(uint32_t sector, const uint8_t* from);
+    // Writes zeros into `count` sectors from `first` of a rewritable cartridge in one pass.
+    SectorResult zero(uint32_t first, uint32_t count);
 
     bool setNextAvailable(uint32_t sector);
     bool setWriteProtect(uint8_t flags);
     bool setLockFlags(uint8_t flags);
     bool setFormatArea(uint16_t area, uint32_t base);
+    bool setPartitions(uint16_t count);
+    // A low-level format of a rewritable cartridge: every sector blank again, no history
+    // marks, one volume. Refused (false) for write-once cartridges and protected ones.
+    bool erase();
 
     // Writes a history mark in the next free sector below the last one; false when the area
     // is full, the cartridge is protected or the host fails.
@@ -103,6 +111,7 @@ private:
     uint16_t formatArea_ = 0;
     uint8_t writeProtect_ = 0;
     uint8_t lockFlags_ = 0;
+    uint16_t partitions_ = 1;
     std::vector<uint8_t> written_;
 };
 

@@ -6,6 +6,9 @@ namespace {
 
 constexpr Sense kBlankSector{sense_key::kBlankCheck, 0x00, 0x00};
 constexpr Sense kOverwrite{sense_key::kBlankCheck, 0x00, 0x01};
+constexpr uint8_t kSeek6 = 0x0B;
+constexpr uint8_t kSendDiagnostic = 0x1D;
+constexpr uint8_t kSeek10 = 0x2B;
 
 }  // namespace
 
@@ -20,6 +23,9 @@ OpticalTarget::OpticalTarget(const pc::TargetProfile& profile)
     handle(opcode::kWrite6, &OpticalTarget::write6);
     handle(opcode::kWrite10, &OpticalTarget::write10);
     handle(opcode::kReadCapacity, &OpticalTarget::readCapacity);
+    handle(kSeek6, &OpticalTarget::seek6);
+    handle(kSeek10, &OpticalTarget::seek10);
+    handle(kSendDiagnostic, &OpticalTarget::sendDiagnostic);
 }
 
 OpticalTarget::~OpticalTarget() = default;
@@ -126,6 +132,26 @@ void OpticalTarget::transfer(Request& request, uint32_t sector, uint32_t count, 
         request.checkCondition(s);
         return;
     }
+}
+
+void OpticalTarget::seek6(Request& request)
+{
+    seek(request, static_cast<uint32_t>(request.cdbByte(1) & 0x1F) << 16 | request.cdbWord(2));
+}
+
+void OpticalTarget::seek10(Request& request) { seek(request, request.cdbDword(2)); }
+
+void OpticalTarget::seek(Request& request, uint32_t sector)
+{
+    if (requireReady(request) && sector >= cartridge_->sectorCount())
+        request.checkCondition(kLbaOutOfRange);
+}
+
+// Only the self test without a parameter list is known; it always passes.
+void OpticalTarget::sendDiagnostic(Request& request)
+{
+    if ((request.cdbByte(1) & 0x04) == 0 || request.cdbWord(3) != 0)
+        request.checkCondition(kInvalidFieldInCdb);
 }
 
 void OpticalTarget::readCapacity(Request& request)

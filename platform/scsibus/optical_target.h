@@ -1,6 +1,6 @@
 #pragma once
 // An optical drive on the bus (WORM, erasable WORM or rewritable cartridge): READ and WRITE
-// (6 and 10) and READ CAPACITY on the OpticalCartridge that the optical-drive driver shares.
+// (6 and 10), SEEK (6 and 10), SEND DIAGNOSTIC (the self test) and READ CAPACITY on the OpticalCartridge that the optical-drive driver shares.
 // The profile's Image names the cartridge image; an empty Image is an empty drive, and an
 // empty image file a blank cartridge (WORM in a worm drive, else rewritable).
 #include <memory>
@@ -31,6 +31,10 @@ private:
     void write10(Request& request);
     void transfer(Request& request, uint32_t sector, uint32_t count, bool write);
     void readCapacity(Request& request);
+    void seek6(Request& request);
+    void seek10(Request& request);
+    void seek(Request& request, uint32_t sector);
+    void sendDiagnostic(Request& request);
 
     std::shared_ptr<OpticalCartridge> cartridge_;
 };

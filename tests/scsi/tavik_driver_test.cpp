@@ -261,7 +261,8 @@ TEST_F(TavikDriverTest, HistoryMarksDecideWhatIsReadable)
     EXPECT_EQ(drive.ioctlReadPhysicalSectors(150, 1, buffer, err), eScsiSuccess);
 
     TavikHistoryMark switched(512, eConventionalMemory);
-    ASSERT_EQ(drive.ioctlSwitchHistoryMark(first, switched), eScsiSuccess);
+    ASSERT_EQ(drive.ioctlSwitchHistoryMark(first - status.getLastHistoryMarkSector(), switched), eScsiSuccess)
+        << "named by its distance from the newest mark";
     EXPECT_EQ(switched.getNextAvailableDataSector(), 101u);
     EXPECT_EQ(drive.ioctlReadPhysicalSectors(150, 1, buffer, err), eScsiFailed) << "written after the older mark";
     EXPECT_EQ(err.getSenseKey(), 8);

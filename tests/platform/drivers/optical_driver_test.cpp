@@ -182,7 +182,7 @@ TEST_F(OpticalDriverTest, AWormCartridgeWrittenInOneProcessIsReadInAnother)
     uint8_t mark[scsibus::kHistoryMarkLength];
     cartridge->markAt(63, mark);
     EXPECT_STREQ(reinterpret_cast<const char*>(mark), "Tavik/ckp");
-    EXPECT_EQ(mark[27], 4) << "mark type";
+    EXPECT_EQ(mark[26], 4) << "mark type";
     EXPECT_EQ(mark[29] | mark[30] << 8, 300);
     EXPECT_EQ(mark[43], 3) << "written by a version-3 driver";
     EXPECT_EQ(mark[10] | mark[11] << 8, 121) << "next available data sector";

@@ -1,0 +1,323 @@
+#include "platform/dlls/kalmex/kalmex.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/dos/clock.h"
+#include "platform/drivers/optical_system.h"
+
+namespace {
+
+constexpr uint16_t kRootEntries = 512;
+constexpr uint16_t kFamilyReserved = 20;
+constexpr uint16_t kDosReserved = 1;
+// A volume needs room for its system area and this many clusters at least.
+constexpr uint32_t kMinimumClusters = 16;
+
+void put16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint8_t bcd(unsigned value) { return static_cast<uint8_t>((value / 10 % 10) << 4 | value % 10); }
+
+std::shared_ptr<scsibus::OpticalCartridge> cartridgeOf(const KFormParams& block, uint16_t& error)
+{
+    drivers::OpticalDriver* driver = drivers::opticalSystem().driver(block.getDriveLetter());
+    if (driver == nullptr) {
+        error = kKalmexNoDrive;
+        return nullptr;
+    }
+    std::shared_ptr<scsibus::OpticalCartridge> cartridge = driver->cartridge();
+    if (!cartridge || !cartridge->isOpen()) {
+        error = kKalmexNoCartridge;
+        return nullptr;
+    }
+    error = 0;
+    return cartridge;
+}
+
+uint32_t fatBytes(uint16_t code)
+{
+    switch (code) {
+    case 3: return 65536;
+    case 5: return 131072;
+    case 6: return 4096;
+    default: return 0;
+    }
+}
+
+// One volume of a format: where it lies and how its FAT file system is laid out.
+struct Volume {
+    uint32_t start = 0;
+    uint32_t sectors = 0;
+    uint16_t reserved = 0;
+    uint8_t fats = 1;
+    uint16_t sectorsPerFat = 0;
+    uint16_t rootSectors = 0;
+    uint8_t sectorsPerCluster = 1;
+
+    uint32_t systemSectors() const { return reserved + static_cast<uint32_t>(fats) * sectorsPerFat + rootSectors; }
+};
+
+// False when the volume cannot hold its system area and a few clusters.
+bool planVolume(const scsibus::OpticalCartridge& c, const KFormParams& block, uint32_t volumeSectors, Volume& v)
+{
+    const uint16_t size = c.sectorSize();
+    const uint32_t fat = fatBytes(block.getFatSizeCode());
+    if (fat == 0 || fat / size == 0)
+        return false;
+    v.sectors = volumeSectors;
+    v.reserved = block.getDosMediaFormat() == 1 ? kDosReserved : kFamilyReserved;
+    v.fats = block.getTwoFats() == 1 ? 2 : 1;
+    v.sectorsPerFat = static_cast<uint16_t>(fat / size);
+    v.rootSectors = static_cast<uint16_t>((kRootEntries * 32u + size - 1) / size);
+    if (v.systemSectors() >= volumeSectors)
+        return false;
+    const uint32_t entries = fat / 2 - 2;
+    const uint32_t data = volumeSectors - v.systemSectors();
+    v.sectorsPerCluster = 1;
+    while (data / v.sectorsPerCluster > entries && v.sectorsPerCluster < 128)
+        v.sectorsPerCluster = static_cast<uint8_t>(v.sectorsPerCluster * 2);
+    return data / v.sectorsPerCluster >= kMinimumClusters && data / v.sectorsPerCluster <= entries;
+}
+
+uint32_t dataSectors(const scsibus::OpticalCartridge& c) { return c.sectorCount() - c.initialDataSector(); }
+
+std::vector<uint8_t> bootSector(const scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v,
+                                uint16_t index)
+{
+    const uint16_t size = c.sectorSize();
+    std::vector<uint8_t> boot(size, 0);
+    boot[0] = 0xEB;
+    boot[1] = 0x3C;
+    boot[2] = 0x90;
+    std::memcpy(boot.data() + 3, block.getDosMediaFormat() == 1 ? "MSDOS5.0" : "IBM TVK6", 8);
+    put16(boot.data() + 11, size);
+    boot[13] = v.sectorsPerCluster;
+    put16(boot.data() + 14, v.reserved);
+    boot[16] = v.fats;
+    put16(boot.data() + 17, kRootEntries);
+    put16(boot.data() + 19, v.sectors < 0x10000 ? static_cast<uint16_t>(v.sectors) : 0);
+    boot[21] = 0xF0;
+    put16(boot.data() + 22, v.sectorsPerFat);
+    put32(boot.data() + 28, v.start - c.initialDataSector());
+    put32(boot.data() + 32, v.sectors < 0x10000 ? 0 : v.sectors);
+    boot[36] = 0x80;
+    boot[38] = 0x29;
+    const dos::DateTime now = dos::clock().now();
+    put32(boot.data() + 39, static_cast<uint32_t>(now.year) << 16 | static_cast<uint32_t>(now.month) << 12 |
+                                static_cast<uint32_t>(now.day) << 7 | static_cast<uint32_t>(index));
+    char label[KFormParams::kLabelLength];
+    block.getVolumeLabel(index, label);
+    std::memset(boot.data() + 43, ' ', 11);
+    std::memcpy(boot.data() + 43, label, std::strlen(label));
+    std::memcpy(boot.data() + 54, "FAT16   ", 8);
+    boot[size - 2] = 0x55;
+    boot[size - 1] = 0xAA;
+    return boot;
+}
+
+uint16_t sectorError(scsibus::SectorResult result)
+{
+    switch (result) {
+    case scsibus::SectorResult::Ok: return 0;
+    case scsibus::SectorResult::WriteProtected: return kKalmexWriteProtected;
+    default: return kKalmexWriteFailed;
+    }
+}
+
+// A rewritable volume: zeroed when asked, then boot sector, empty FATs and root directory.
+uint16_t formatRewritable(scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v, uint16_t index)
+{
+    uint16_t error = 0;
+    if (block.getZeroMedia() == 1 && (error = sectorError(c.zero(v.start, v.sectors))) != 0)
+        return error;
+    if ((error = sectorError(c.zero(v.start + 1, v.systemSectors() - 1))) != 0)
+        return error;
+    if ((error = sectorError(c.write(v.start, bootSector(c, block, v, index).data()))) != 0)
+        return error;
+    std::vector<uint8_t> fat(c.sectorSize(), 0);
+    const uint8_t head[4] = {0xF0, 0xFF, 0xFF, 0xFF};
+    std::memcpy(fat.data(), head, sizeof head);
+    for (uint8_t f = 0; f < v.fats; ++f)
+        if ((error = sectorError(c.write(v.start + v.reserved + static_cast<uint32_t>(f) * v.sectorsPerFat, fat.data()))) != 0)
+            return error;
+    return 0;
+}
+
+// A write-once cartridge is formatted once: boot sectors where none stands yet, then the
+// original checkpoint from which its history marks count.
+uint16_t formatWriteOnce(scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v, uint16_t index)
+{
+    if (c.isWritten(v.start))
+        return 0;
+    return sectorError(c.write(v.start, bootSector(c, block, v, index).data()));
+}
+
+uint16_t writeCheckpoint(scsibus::OpticalCartridge& c, const drivers::OpticalDriverIdentity& identity)
+{
+    scsibus::HistoryMarkInfo info;
+    info.version[0] = identity.major;
+    info.version[1] = identity.minor;
+    info.version[2] = identity.revision;
+    const dos::DateTime now = dos::clock().now();
+    const uint8_t stamp[7] = {bcd(now.year / 100u), bcd(now.year % 100u), bcd(now.month), bcd(now.day),
+                              bcd(now.hour),        bcd(now.minute),      bcd(now.second)};
+    std::memcpy(info.stamp, stamp, sizeof stamp);
+    return sectorError(c.writeHistoryMark(info));
+}
+
+uint8_t gTable[KFormVolumeTable::kLength];
+
+}  // namespace
+
+void KFormParams::getVolumeLabel(uint16_t index, char* out) const
+{
+    out[0] = 0;
+    if (index >= kLabels)
+        return;
+    std::memcpy(out, bytes_ + 15 + index * kLabelLength, kLabelLength - 1);
+    out[kLabelLength - 1] = 0;
+}
+
+void KFormParams::setVolumeLabel(uint16_t index, const char* label)
+{
+    if (index >= kLabels)
+        return;
+    uint8_t* at = bytes_ + 15 + index * kLabelLength;
+    std::memset(at, 0, kLabelLength);
+    const size_t n = std::strlen(label);
+    std::memcpy(at, label, n < kLabelLength - 1 ? n : kLabelLength - 1);
+}
+
+uint32_t KFormVolumeTable::getVolumeSectors(uint16_t entry) const
+{
+    if (table_ == nullptr || entry >= kEntries)
+        return 0;
+    const uint8_t* p = table_ + 32 + 4u * entry;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+int KFormVolumeTable::find(uint16_t volumes) const
+{
+    for (uint16_t i = 0; i < kEntries && getVolumeCount(i) != 0; ++i)
+        if (getVolumeCount(i) == volumes)
+            return i;
+    return -1;
+}
+
+uint16_t KFCHECKLOWFORMAT(KFormParams* block)
+{
+    uint16_t error = 0;
+    std::shared_ptr<scsibus::OpticalCartridge> c = cartridgeOf(*block, error);
+    if (error == kKalmexNoDrive)
+        return kKalmexIncompatible;
+    if (!c)
+        return kKalmexNeedsLowLevel;
+    if (static_cast<uint64_t>(c->sectorCount()) * c->sectorSize() > 0xFFFFFFFFull)
+        return kKalmexTooLarge;
+    if (c->isWorm())
+        return c->lastMarkSector() == c->initialHistoryMarkSector() ? 0 : kKalmexNoRoom;
+    return c->isWritten(c->initialDataSector()) ? 0 : kKalmexNeedsLowLevel;
+}
+
+uint16_t KFDOLOWFORMAT(HWND, KFormParams* block)
+{
+    uint16_t error = 0;
+    std::shared_ptr<scsibus::OpticalCartridge> c = cartridgeOf(*block, error);
+    if (!c)
+        return error;
+    if (c->writeProtect() != 0)
+        return kKalmexWriteProtected;
+    if (c->isWorm())
+        return kKalmexWriteOnce;
+    return c->erase() ? 0 : kKalmexWriteFailed;
+}
+
+uint16_t KFORMAT(HWND, KFormParams* block)
+{
+    uint16_t error = 0;
+    std::shared_ptr<scsibus::OpticalCartridge> c = cartridgeOf(*block, error);
+    if (!c)
+        return error;
+    const uint16_t volumes = block->getNumberOfVolumes();
+    if (volumes == 0 || volumes > KFormParams::kLabels || fatBytes(block->getFatSizeCode()) == 0)
+        return kKalmexBadBlock;
+    if (c->writeProtect() != 0)
+        return kKalmexWriteProtected;
+    if (c->isWorm() && c->lastMarkSector() != c->initialHistoryMarkSector())
+        return kKalmexAlreadyFormatted;
+    const uint32_t each = dataSectors(*c) / volumes;
+    std::vector<Volume> plan(volumes);
+    for (uint16_t i = 0; i < volumes; ++i) {
+        if (!planVolume(*c, *block, each, plan[i]))
+            return kKalmexTooSmall;
+        plan[i].start = c->initialDataSector() + i * each;
+    }
+    for (uint16_t i = 0; i < volumes; ++i) {
+        error = c->isWorm() ? formatWriteOnce(*c, *block, plan[i], i) : formatRewritable(*c, *block, plan[i], i);
+        if (error != 0)
+            return error;
+    }
+    if (!c->setPartitions(volumes))
+        return kKalmexWriteFailed;
+    if (c->isWorm())
+        return writeCheckpoint(*c, drivers::opticalSystem().driver(block->getDriveLetter())->identity());
+    return 0;
+}
+
+const uint8_t* KFINFO(KFormParams* block)
+{
+    std::memset(gTable, 0, sizeof gTable);
+    uint16_t error = 0;
+    std::shared_ptr<scsibus::OpticalCartridge> c = cartridgeOf(*block, error);
+    if (!c)
+        return gTable;
+    for (uint16_t i = 0; i < KFormVolumeTable::kEntries; ++i) {
+        const uint16_t volumes = static_cast<uint16_t>(i + 1);
+        Volume v;
+        if (!planVolume(*c, *block, dataSectors(*c) / volumes, v))
+            break;
+        put16(gTable + 2 * i, volumes);
+        put32(gTable + 32 + 4 * i, v.sectors);
+        put16(gTable + 96 + 2 * i, 1);
+        put16(gTable + 128 + 2 * i, v.sectorsPerCluster);
+    }
+    return gTable;
+}
+
+void KFERRMSG(uint16_t code, char* text, uint16_t size)
+{
+    if (text == nullptr || size == 0)
+        return;
+    const char* message = nullptr;
+    switch (code) {
+    case 0: message = "No error."; break;
+    case kKalmexNoDrive: message = "The drive is not served by the optical-drive driver."; break;
+    case kKalmexNoCartridge: message = "There is no cartridge in the drive."; break;
+    case kKalmexWriteProtected: message = "The cartridge is write protected."; break;
+    case kKalmexWriteOnce: message = "A write-once cartridge cannot be low-level formatted."; break;
+    case kKalmexAlreadyFormatted: message = "The write-once cartridge has already been formatted."; break;
+    case kKalmexTooSmall: message = "The volumes are too small for their file allocation tables."; break;
+    case kKalmexBadBlock: message = "Invalid format parameters."; break;
+    case kKalmexWriteFailed: message = "A sector of the cartridge could not be written."; break;
+    case kKalmexIncompatible: message = "Incompatible media."; break;
+    case kKalmexNeedsLowLevel: message = "The cartridge needs a low-level format."; break;
+    case kKalmexNoRoom: message = "Not enough space on the cartridge for a format."; break;
+    case kKalmexTooLarge: message = "The cartridge's capacity is too large."; break;
+    default: break;
+    }
+    if (message != nullptr)
+        std::snprintf(text, size, "%s", message);
+    else
+        std::snprintf(text, size, "Format error %u.", static_cast<unsigned>(code));
+}
