@@ -1,5 +1,6 @@
 # tavik_resources(TARGET NAME RCFILE): compiles a resource script and the bitmap, icon
 # and cursor files it names into TARGET as the module NAME (GetModuleHandle("NAME")).
+# Scripts given the same NAME make one module.
 set(TAVIK_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake CACHE INTERNAL "")
 function(tavik_resources target name rcfile)
   get_filename_component(rc ${rcfile} ABSOLUTE)
@@ -10,7 +11,9 @@ function(tavik_resources target name rcfile)
     string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" f "${line}")
     list(APPEND deps ${dir}/${f})
   endforeach()
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_resources.cpp)
+  # Several scripts may make up one module: each gets its own generated file.
+  get_filename_component(script ${rc} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_${script}_resources.cpp)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DRC=${rc} -DOUT=${out} -DNAME=${name} -P ${TAVIK_EMBED_SCRIPT}
     DEPENDS ${deps} ${TAVIK_EMBED_SCRIPT}

@@ -121,17 +121,33 @@ HINSTANCE moduleInstance(const char* name)
     System& s = system();
     for (auto& [n, handle] : s.modules)
         if (strcasecmp(n.c_str(), name) == 0) return handle;
+    // A program whose libraries each bring a script of the same module name gets them as one
+    // module; where two scripts give the same resource, the one registered first stands.
+    std::unique_ptr<Module> mod;
     for (const ResourceModule* m : registry()) {
         if (strcasecmp(m->name, name) != 0) continue;
-        auto mod = std::make_unique<Module>();
-        mod->name = m->name;
-        mod->resources = std::make_unique<ResourceSet>(
-            parseResources(m->script, std::vector<ResourceFile>(m->files, m->files + m->fileCount)));
-        const HINSTANCE h = s.add(std::move(mod));
-        s.modules[m->name] = h;
-        return h;
+        ResourceSet part = parseResources(m->script, std::vector<ResourceFile>(m->files, m->files + m->fileCount));
+        if (!mod) {
+            mod = std::make_unique<Module>();
+            mod->name = m->name;
+            mod->resources = std::make_unique<ResourceSet>(std::move(part));
+            continue;
+        }
+        ResourceSet& r = *mod->resources;
+        r.strings.merge(part.strings);
+        r.menus.merge(part.menus);
+        r.dialogs.merge(part.dialogs);
+        r.accelerators.merge(part.accelerators);
+        r.bitmaps.merge(part.bitmaps);
+        r.icons.merge(part.icons);
+        r.cursors.merge(part.cursors);
+        if (r.error.empty()) r.error = part.error;
     }
-    return 0;
+    if (!mod) return 0;
+    const std::string moduleName = mod->name;
+    const HINSTANCE h = s.add(std::move(mod));
+    s.modules[moduleName] = h;
+    return h;
 }
 
 const ResourceSet* resourcesOf(HINSTANCE instance)
