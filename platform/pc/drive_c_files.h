@@ -5,7 +5,7 @@
 namespace pc {
 
 struct DriveCFile {
-    const char* name;
+    const char* name;   // the path under the root, "/" between folders
     const char* text;
 };
 

@@ -159,6 +159,7 @@ bool createDefaultProfile(const std::string& path, std::string& error)
         const fs::path file = dir / "drive_c" / kDriveCFiles[i].name;
         if (fs::exists(file, ec))
             continue;
+        fs::create_directories(file.parent_path(), ec);
         std::ofstream out(file, std::ios::binary);
         out << kDriveCFiles[i].text;
         if (!out.flush()) {
