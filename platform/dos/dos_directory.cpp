@@ -1,13 +1,15 @@
 #include "platform/dos/dos_directory.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/dos/dos_attributes.h"
@@ -17,77 +19,245 @@ namespace dos {
 
 namespace {
 
-struct NameMap {
-    dev_t device = 0;
-    ino_t inode = 0;
-    struct timespec modified {};
-    std::vector<std::pair<std::string, std::string>> names;   // (DOS name, host name), by DOS name
+// Host time stamps follow the kernel's coarse clock, one tick behind at most. A
+// directory whose last change is this far behind the clock when it is read cannot
+// change again and keep the same stamps.
+constexpr long kStampSettleNs = 10'000'000;
+constexpr size_t kCachedDirectories = 256;
+
+struct Name {
+    std::string shortName;
+    std::string hostName;
+    unsigned char type = DT_UNKNOWN;
+    // The kept attribute bits as last read; good while the file's inode and change time stay.
+    bool keptKnown = false;
+    std::optional<uint8_t> kept;
+    ino_t keptInode = 0;
+    struct timespec keptChanged {};
 };
 
-constexpr size_t kCachedDirectories = 64;
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec changed {};
+    struct timespec modified {};
+    // Read after the directory's last change had settled, so a name it lacks is absent.
+    bool complete = false;
+    uint64_t checkedRound = 0;
+    uint64_t readRound = 0;
+    uint64_t used = 0;
+    size_t mangled = 0;
+    std::vector<Name> names;   // by DOS name
+    bool sideRead = false;     // side holds the directory's side file
+    std::map<std::string, uint8_t> side;
+};
 
-std::map<std::string, NameMap>& nameCache()
+struct Cache {
+    std::map<std::string, Listing> listings;
+    uint64_t round = 1;
+    uint64_t uses = 0;
+};
+
+Cache& cache()
 {
-    static std::map<std::string, NameMap> cache;
-    return cache;
+    static Cache instance;
+    return instance;
 }
 
-// `fresh` is set when the names were read now rather than taken from the cache.
-const NameMap* directoryNames(const Drive& drive, const std::string& hostDir, bool* fresh = nullptr,
-                              bool reread = false)
+bool sameTime(const struct timespec& a, const struct timespec& b)
 {
-    struct stat st {};
-    if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return nullptr;
-    auto& cache = nameCache();
-    const auto it = cache.find(hostDir);
-    if (fresh != nullptr)
-        *fresh = false;
-    if (!reread && it != cache.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino &&
-        it->second.modified.tv_sec == st.st_mtim.tv_sec && it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
-        return &it->second;
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
+bool earlier(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Stamps earlier than this cannot be repeated by a change made from now on.
+struct timespec settledBefore()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    now.tv_nsec -= kStampSettleNs;
+    if (now.tv_nsec < 0) {
+        now.tv_nsec += 1'000'000'000;
+        --now.tv_sec;
+    }
+    return now;
+}
+
+void stamp(Listing& listing, const struct stat& st)
+{
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.changed = st.st_ctim;
+    listing.modified = st.st_mtim;
+}
+
+bool unchanged(const Listing& listing, const struct stat& st)
+{
+    return listing.device == st.st_dev && listing.inode == st.st_ino && sameTime(listing.changed, st.st_ctim) &&
+           sameTime(listing.modified, st.st_mtim);
+}
+
+// DOS names for every host name at once, as a fresh reading would give them.
+void nameAll(Listing& listing)
+{
+    std::vector<std::string> hostNames;
+    hostNames.reserve(listing.names.size());
+    for (const Name& n : listing.names)
+        hostNames.push_back(n.hostName);
+    const std::vector<std::string> shorts = shortNames(hostNames);
+    listing.mangled = 0;
+    for (size_t i = 0; i < shorts.size(); ++i) {
+        listing.names[i].shortName = shorts[i];
+        if (shorts[i] != upperCase(listing.names[i].hostName))
+            ++listing.mangled;
+    }
+    std::sort(listing.names.begin(), listing.names.end(),
+              [](const Name& a, const Name& b) { return a.shortName < b.shortName; });
+}
+
+bool readNames(const Drive& drive, const std::string& hostDir, const struct stat& st, Listing& out)
+{
+    const struct timespec settled = settledBefore();
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(hostDir.c_str()), closedir);
     if (!dir)
-        return nullptr;
-    std::vector<std::string> hostNames;
+        return false;
     while (const dirent* e = readdir(dir.get())) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
         if (drive.attributes == AttributeStore::sideFile && std::strcmp(e->d_name, kSideFileName) == 0)
             continue;
-        hostNames.emplace_back(e->d_name);
+        Name n;
+        n.hostName = e->d_name;
+        n.type = e->d_type;
+        out.names.push_back(std::move(n));
     }
-    const std::vector<std::string> shorts = shortNames(hostNames);
-    NameMap map;
-    map.device = st.st_dev;
-    map.inode = st.st_ino;
-    map.modified = st.st_mtim;
-    for (size_t i = 0; i < hostNames.size(); ++i)
-        map.names.emplace_back(shorts[i], hostNames[i]);
-    std::sort(map.names.begin(), map.names.end());
-    if (fresh != nullptr)
-        *fresh = true;
-    if (cache.size() >= kCachedDirectories)
-        cache.clear();
-    return &(cache[hostDir] = std::move(map));
+    nameAll(out);
+    stamp(out, st);
+    out.complete = earlier(st.st_ctim, settled);
+    return true;
 }
 
-// `side` holds the directory's side file when the drive keeps one and the caller read it.
-DirEntry describe(const Drive& drive, const std::string& hostDir, const std::string& shortName,
-                  const std::string& hostName, const std::map<std::string, uint8_t>* side = nullptr)
+void evictOne(Cache& c)
+{
+    auto oldest = c.listings.begin();
+    for (auto it = c.listings.begin(); it != c.listings.end(); ++it)
+        if (it->second.used < oldest->second.used)
+            oldest = it;
+    c.listings.erase(oldest);
+}
+
+// The directory's names, checked against the host once per lookup round; null when
+// the directory cannot be read (errno set).
+Listing* listing(const Drive& drive, const std::string& hostDir, bool reread = false)
+{
+    Cache& c = cache();
+    auto it = c.listings.find(hostDir);
+    if (it != c.listings.end() && !reread && it->second.checkedRound == c.round) {
+        it->second.used = ++c.uses;
+        return &it->second;
+    }
+    struct stat st {};
+    if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (S_ISREG(st.st_mode))
+            errno = ENOTDIR;
+        if (it != c.listings.end())
+            c.listings.erase(it);
+        return nullptr;
+    }
+    if (it != c.listings.end() && !reread && unchanged(it->second, st)) {
+        it->second.checkedRound = c.round;
+        it->second.used = ++c.uses;
+        return &it->second;
+    }
+    Listing fresh;
+    if (!readNames(drive, hostDir, st, fresh)) {
+        if (it != c.listings.end())
+            c.listings.erase(it);
+        return nullptr;
+    }
+    fresh.checkedRound = fresh.readRound = c.round;
+    fresh.used = ++c.uses;
+    if (it == c.listings.end()) {
+        if (c.listings.size() >= kCachedDirectories)
+            evictOne(c);
+        it = c.listings.emplace(hostDir, Listing{}).first;
+    }
+    it->second = std::move(fresh);
+    return &it->second;
+}
+
+std::vector<Name>::iterator position(Listing& listing, const std::string& shortName)
+{
+    return std::lower_bound(listing.names.begin(), listing.names.end(), shortName,
+                            [](const Name& n, const std::string& s) { return n.shortName < s; });
+}
+
+Name* findName(Listing& listing, const std::string& shortName)
+{
+    const auto it = position(listing, shortName);
+    return it != listing.names.end() && it->shortName == shortName ? &*it : nullptr;
+}
+
+// The name and its listing; a name missing from names that may be behind the host is
+// looked for again in names read now.
+Lookup findIn(const Drive& drive, const std::string& hostDir, const std::string& shortName, Listing*& where,
+              Name*& found)
+{
+    where = listing(drive, hostDir);
+    if (where == nullptr)
+        return Lookup::unreadable;
+    found = findName(*where, shortName);
+    if (found == nullptr && !where->complete && where->readRound != cache().round) {
+        where = listing(drive, hostDir, true);
+        if (where == nullptr)
+            return Lookup::unreadable;
+        found = findName(*where, shortName);
+    }
+    return found != nullptr ? Lookup::found : Lookup::absent;
+}
+
+std::optional<uint8_t> kept(const Drive& drive, const std::string& hostDir, Listing& listing, Name& name,
+                            const struct stat& st)
+{
+    if (drive.attributes == AttributeStore::sideFile) {
+        // Only a settled directory's side file can be trusted to stay as it was read.
+        if (!listing.sideRead || !listing.complete) {
+            listing.side = sideFileAttributes(hostDir);
+            listing.sideRead = true;
+        }
+        const auto it = listing.side.find(name.hostName);
+        if (it == listing.side.end())
+            return std::nullopt;
+        return static_cast<uint8_t>(it->second & kAttrKeptBeside);
+    }
+    if (name.keptKnown && name.keptInode == st.st_ino && sameTime(name.keptChanged, st.st_ctim))
+        return name.kept;
+    name.kept = keptAttributes(drive.attributes, hostDir, name.hostName);
+    name.keptKnown = earlier(st.st_ctim, settledBefore());
+    name.keptInode = st.st_ino;
+    name.keptChanged = st.st_ctim;
+    return name.kept;
+}
+
+DirEntry describe(const Drive& drive, const std::string& hostDir, Listing& listing, Name& name)
 {
     DirEntry entry;
-    entry.shortName = shortName;
-    entry.hostName = hostName;
+    entry.shortName = name.shortName;
+    entry.hostName = name.hostName;
     struct stat st {};
-    const std::string path = hostDir + "/" + hostName;
+    const std::string path = hostDir + "/" + name.hostName;
     if (lstat(path.c_str(), &st) != 0) {
         entry.special = true;   // vanished or unreadable: still shown, opening will tell
     } else {
         const DosStamp stamp = stampFromHost(st.st_mtime);
         entry.date = stamp.date;
         entry.time = stamp.time;
+        entry.device = st.st_dev;
+        entry.inode = st.st_ino;
         entry.special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
         if (S_ISDIR(st.st_mode))
             entry.attrib |= kAttrDirectory;
@@ -98,72 +268,174 @@ DirEntry describe(const Drive& drive, const std::string& hostDir, const std::str
             entry.size = entry.tooLarge ? kLargestFile : static_cast<uint32_t>(st.st_size);
         }
     }
-    std::optional<uint8_t> kept;
-    if (!entry.special && side != nullptr) {
-        const auto it = side->find(hostName);
-        if (it != side->end())
-            kept = static_cast<uint8_t>(it->second & kAttrKeptBeside);
-    } else if (!entry.special) {
-        kept = keptAttributes(drive.attributes, hostDir, hostName);
-    }
+    if (entry.special)
+        return entry;
     // A file DOS never wrote to has not been backed up either.
-    entry.attrib |= kept ? *kept : (entry.isDirectory() ? 0 : kAttrArchive);
+    const std::optional<uint8_t> bits = kept(drive, hostDir, listing, name, st);
+    entry.attrib |= bits ? *bits : (entry.isDirectory() ? 0 : kAttrArchive);
     return entry;
+}
+
+// The cached listing of a directory the current call has checked, for applying the
+// layer's own change to it; anything else is dropped, to be read afresh.
+Listing* checkedListing(const std::string& hostDir)
+{
+    Cache& c = cache();
+    const auto it = c.listings.find(hostDir);
+    if (it == c.listings.end())
+        return nullptr;
+    if (it->second.checkedRound != c.round) {
+        c.listings.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+// After the layer's own change: the directory's new stamps, so only others' changes
+// count as changes.
+void restamp(const std::string& hostDir, Listing& listing)
+{
+    struct stat st {};
+    if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        cache().listings.erase(hostDir);
+        return;
+    }
+    stamp(listing, st);
+    listing.sideRead = false;
 }
 
 }  // namespace
 
+void beginLookupRound()
+{
+    ++cache().round;
+}
+
+bool directoryReadable(const Drive& drive, const std::string& hostDir)
+{
+    return listing(drive, hostDir) != nullptr;
+}
+
 bool listDirectory(const Drive& drive, const std::string& hostDir, std::vector<DirEntry>& out)
 {
     out.clear();
-    const NameMap* map = directoryNames(drive, hostDir);
-    if (map == nullptr)
+    Listing* l = listing(drive, hostDir);
+    if (l == nullptr)
         return false;
-    out.reserve(map->names.size());
-    std::map<std::string, uint8_t> side;
-    if (drive.attributes == AttributeStore::sideFile)
-        side = sideFileAttributes(hostDir);
-    for (const auto& [shortName, hostName] : map->names)
-        out.push_back(describe(drive, hostDir, shortName, hostName,
-                               drive.attributes == AttributeStore::sideFile ? &side : nullptr));
+    out.reserve(l->names.size());
+    for (Name& n : l->names)
+        out.push_back(describe(drive, hostDir, *l, n));
     return true;
 }
 
-bool lookupEntry(const Drive& drive, const std::string& hostDir, const std::string& shortName, DirEntry& out)
+bool listMatching(const Drive& drive, const std::string& hostDir, const std::string& pattern,
+                  std::vector<DirEntry>& out)
 {
-    bool fresh = false;
-    const NameMap* map = directoryNames(drive, hostDir, &fresh);
-    for (int pass = 0; map != nullptr && pass < 2; ++pass) {
-        const auto it = std::lower_bound(map->names.begin(), map->names.end(), shortName,
-                                         [](const auto& entry, const std::string& n) { return entry.first < n; });
-        if (it != map->names.end() && it->first == shortName) {
-            out = describe(drive, hostDir, it->first, it->second);
-            return true;
-        }
-        // A name missing from cached names may have come within the directory's last
-        // clock tick; only names read now can tell that it does not exist.
-        if (fresh)
-            break;
-        map = directoryNames(drive, hostDir, &fresh, true);
+    out.clear();
+    Listing* l = listing(drive, hostDir);
+    if (l == nullptr)
+        return false;
+    for (Name& n : l->names)
+        if (matchesPattern(pattern, n.shortName))
+            out.push_back(describe(drive, hostDir, *l, n));
+    return true;
+}
+
+Lookup lookupEntry(const Drive& drive, const std::string& hostDir, const std::string& shortName, DirEntry& out)
+{
+    Listing* l = nullptr;
+    Name* n = nullptr;
+    const Lookup found = findIn(drive, hostDir, shortName, l, n);
+    if (found == Lookup::found)
+        out = describe(drive, hostDir, *l, *n);
+    return found;
+}
+
+Lookup lookupDirectory(const Drive& drive, const std::string& hostDir, const std::string& shortName,
+                       std::string& hostName)
+{
+    Listing* l = nullptr;
+    Name* n = nullptr;
+    const Lookup found = findIn(drive, hostDir, shortName, l, n);
+    if (found != Lookup::found)
+        return found;
+    if (n->type == DT_UNKNOWN) {
+        struct stat st {};
+        const std::string path = hostDir + "/" + n->hostName;
+        n->type = lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
     }
-    return false;
+    if (n->type != DT_DIR)
+        return Lookup::absent;
+    hostName = n->hostName;
+    return Lookup::found;
+}
+
+void entryAdded(const std::string& hostDir, const std::string& hostName, bool isDirectory)
+{
+    Listing* l = checkedListing(hostDir);
+    if (l == nullptr)
+        return;
+    Name n;
+    n.shortName = upperCase(hostName);
+    n.hostName = hostName;
+    n.type = isDirectory ? DT_DIR : DT_REG;
+    // A valid upper-case name new to the directory keeps itself and moves no other name.
+    if (isShortName(hostName) && n.shortName == hostName && findName(*l, hostName) == nullptr) {
+        l->names.insert(position(*l, hostName), std::move(n));
+    } else {
+        l->names.push_back(std::move(n));
+        nameAll(*l);
+    }
+    restamp(hostDir, *l);
+}
+
+void entryRemoved(const std::string& hostDir, const std::string& shortName)
+{
+    Listing* l = checkedListing(hostDir);
+    if (l == nullptr)
+        return;
+    const auto it = position(*l, shortName);
+    if (it != l->names.end() && it->shortName == shortName) {
+        l->names.erase(it);
+        // A mangled name may have been kept from the one that went.
+        if (l->mangled != 0)
+            nameAll(*l);
+    }
+    restamp(hostDir, *l);
+}
+
+void directoryCreated(const std::string& hostDir)
+{
+    Cache& c = cache();
+    struct stat st {};
+    if (stat(hostDir.c_str(), &st) != 0)
+        return;
+    Listing made;
+    stamp(made, st);
+    made.complete = true;
+    made.checkedRound = made.readRound = c.round;
+    made.used = ++c.uses;
+    if (c.listings.count(hostDir) == 0 && c.listings.size() >= kCachedDirectories)
+        evictOne(c);
+    c.listings[hostDir] = std::move(made);
+}
+
+void attributesChanged(const Drive& drive, const std::string& hostDir)
+{
+    if (drive.attributes != AttributeStore::sideFile)
+        return;   // a file's own change time tells of its extended attribute
+    if (Listing* l = checkedListing(hostDir))
+        restamp(hostDir, *l);
 }
 
 void directoryChanged(const std::string& hostDir)
 {
-    nameCache().erase(hostDir);
+    cache().listings.erase(hostDir);
 }
 
 void forgetAllDirectories()
 {
-    nameCache().clear();
-}
-
-const DirEntry* findEntry(const std::vector<DirEntry>& entries, const std::string& shortName)
-{
-    const auto it = std::lower_bound(entries.begin(), entries.end(), shortName,
-                                     [](const DirEntry& e, const std::string& n) { return e.shortName < n; });
-    return it != entries.end() && it->shortName == shortName ? &*it : nullptr;
+    cache().listings.clear();
 }
 
 }  // namespace dos

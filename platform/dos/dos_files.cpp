@@ -61,6 +61,11 @@ uint8_t attributesOf(const ResolvedPath& r)
     return r.isRoot() ? kAttrDirectory : r.entry.attrib;
 }
 
+bool entryIsOpen(const DirEntry& e)
+{
+    return e.inode != 0 && isOpen(e.device, e.inode);
+}
+
 }  // namespace
 
 OpenFile* openFile(int handle)
@@ -69,13 +74,10 @@ OpenFile* openFile(int handle)
     return it == table().end() ? nullptr : &it->second;
 }
 
-bool isOpen(const std::string& hostPath)
+bool isOpen(dev_t device, ino_t inode)
 {
-    struct stat st {};
-    if (lstat(hostPath.c_str(), &st) != 0)
-        return false;
     for (const auto& [h, f] : table())
-        if (f.device == st.st_dev && f.inode == st.st_ino)
+        if (f.device == device && f.inode == inode)
             return true;
     return false;
 }
@@ -121,10 +123,11 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const std::string hostName = r.exists ? r.entry.hostName : r.leaf;
     if (!r.exists) {
-        directoryChanged(r.parentHost);
         forgetAttributes(r.drive->attributes, r.parentHost, hostName);
+        entryAdded(r.parentHost, hostName, false);
     }
-    if ((oflag & oTrunc) && ::ftruncate(fd, 0) != 0) {
+    // An empty file is left alone: truncating one makes the host flush it when it closes.
+    if ((oflag & oTrunc) && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return fromHost();
     }
@@ -150,7 +153,10 @@ int read(int handle, void* buffer, uint32_t count)
     if (f == nullptr || !f->canRead)
         return fail(eBadF);
     const ssize_t n = ::read(f->fd, buffer, count);
-    return n < 0 ? fromHost() : static_cast<int>(n);
+    if (n < 0)
+        return fromHost();
+    f->position += n;
+    return static_cast<int>(n);
 }
 
 int write(int handle, const void* data, uint32_t count)
@@ -158,23 +164,33 @@ int write(int handle, const void* data, uint32_t count)
     OpenFile* f = openFile(handle);
     if (f == nullptr || !f->canWrite)
         return fail(eBadF);
-    const off_t position = f->append ? ::lseek(f->fd, 0, SEEK_END) : ::lseek(f->fd, 0, SEEK_CUR);
-    struct stat st {};
-    if (position < 0 || fstat(f->fd, &st) != 0)
-        return fromHost();
+    if (f->append) {
+        const off_t end = ::lseek(f->fd, 0, SEEK_END);
+        if (end < 0)
+            return fromHost();
+        f->position = end;
+    }
+    const int64_t position = f->position;
     if (static_cast<uint64_t>(position) + count > kFileLimit)
         return fail(eNoSpc);
     uint32_t allowed = count;
     Drive* d = drives().drive(f->driveNumber);
+    // Only a drive with fixed free space needs the file's size to know what grows.
+    struct stat st {};
+    const bool limited = d != nullptr && d->freeBytes;
+    if (limited && fstat(f->fd, &st) != 0)
+        return fromHost();
     const uint64_t end = static_cast<uint64_t>(position) + count;
     const uint64_t growth = end > static_cast<uint64_t>(st.st_size) ? end - static_cast<uint64_t>(st.st_size) : 0;
-    if (d != nullptr && d->freeBytes && growth > *d->freeBytes)
+    if (limited && growth > *d->freeBytes)
         allowed = static_cast<uint32_t>(count - (growth - *d->freeBytes));
     const ssize_t n = allowed == 0 ? 0 : ::write(f->fd, data, allowed);
     if (n < 0)
         return fromHost();
+    f->position += n;
     f->written = true;
-    if (d != nullptr && d->freeBytes) {
+    f->stampDue = f->stampSet;
+    if (limited) {
         const uint64_t newEnd = static_cast<uint64_t>(position) + static_cast<uint64_t>(n);
         if (newEnd > static_cast<uint64_t>(st.st_size))
             *d->freeBytes -= newEnd - static_cast<uint64_t>(st.st_size);
@@ -191,14 +207,23 @@ int64_t lseek(int handle, int64_t offset, int origin)
         return fail(eBadF);
     if (origin < 0 || origin > 2)
         return fail(eInval);
-    const off_t start = origin == 0 ? 0 : ::lseek(f->fd, 0, origin == 1 ? SEEK_CUR : SEEK_END);
-    if (start < 0)
-        return fromHost();
-    const int64_t target = static_cast<int64_t>(start) + offset;
+    int64_t start = origin == 0 ? 0 : f->position;
+    if (origin == 2) {
+        struct stat st {};
+        if (fstat(f->fd, &st) != 0)
+            return fromHost();
+        start = st.st_size;
+    }
+    const int64_t target = start + offset;
     if (target < 0 || static_cast<uint64_t>(target) > kFileLimit)
         return fail(eInval);
+    if (target == f->position)
+        return target;
     const off_t at = ::lseek(f->fd, static_cast<off_t>(target), SEEK_SET);
-    return at < 0 ? fromHost() : static_cast<int64_t>(at);
+    if (at < 0)
+        return fromHost();
+    f->position = at;
+    return f->position;
 }
 
 namespace {
@@ -224,13 +249,15 @@ int close(int handle)
     if (f == nullptr)
         return fail(eBadF);
     const int callerErrno = errno;   // a good close leaves the caller's error alone
-    if (f->stampSet)
+    if (f->stampDue)
         applyStamp(f->fd, f->date, f->time);
     if (f->written) {
         if (Drive* d = drives().drive(f->driveNumber)) {
             const auto kept = keptAttributes(d->attributes, f->hostDir, f->hostName);
-            if (kept && (*kept & kAttrArchive) == 0)
+            if (kept && (*kept & kAttrArchive) == 0) {
                 keepAttributes(d->attributes, f->hostDir, f->hostName, static_cast<uint8_t>(*kept | kAttrArchive));
+                attributesChanged(*d, f->hostDir);
+            }
         }
     }
     const int rc = ::close(f->fd);
@@ -262,6 +289,7 @@ int chsize(int handle, int64_t size)
     if (::ftruncate(f->fd, static_cast<off_t>(size)) != 0)
         return fromHost();
     f->written = true;
+    f->stampDue = f->stampSet;
     return 0;
 }
 
@@ -291,6 +319,7 @@ unsigned setFileTime(int handle, uint16_t date, uint16_t time)
         return kDosInvalidData;
     }
     f->stampSet = true;
+    f->stampDue = false;
     f->date = date;
     f->time = time;
     return 0;
@@ -316,12 +345,12 @@ int remove(const std::string& path)
     if (!r.exists)
         return fail(eNoEnt);
     if (r.isRoot() || r.entry.isDirectory() || r.entry.special || (r.entry.attrib & kAttrReadOnly) ||
-        !r.drive->isWritable() || isOpen(r.hostPath))
+        !r.drive->isWritable() || entryIsOpen(r.entry))
         return fail(eAcces);
     if (::unlink(r.hostPath.c_str()) != 0)
         return fromHost();
-    directoryChanged(r.parentHost);
     forgetAttributes(r.drive->attributes, r.parentHost, r.entry.hostName);
+    entryRemoved(r.parentHost, r.entry.shortName);
     return 0;
 }
 
@@ -331,24 +360,28 @@ int rename(const std::string& from, const std::string& to)
     ResolvedPath b;
     if (const int err = resolvePath(from, a))
         return fail(err);
-    if (const int err = resolvePath(to, b))
+    if (const int err = resolveInRound(to, b))
         return fail(err);
     if (!a.exists)
         return fail(eNoEnt);
     if (a.drive != b.drive)
         return fail(eXDev);
-    if (a.isRoot() || b.isRoot() || b.exists || a.entry.special || !a.drive->isWritable() || isOpen(a.hostPath))
+    if (a.isRoot() || b.isRoot() || b.exists || a.entry.special || !a.drive->isWritable() || entryIsOpen(a.entry))
         return fail(eAcces);
-    const auto kept = keptAttributes(a.drive->attributes, a.parentHost, a.entry.hostName);
+    // An extended attribute moves with its file; a side-file record is carried over.
+    const bool side = a.drive->attributes == AttributeStore::sideFile;
+    const auto kept = side ? keptAttributes(a.drive->attributes, a.parentHost, a.entry.hostName) : std::nullopt;
     if (::rename(a.hostPath.c_str(), b.hostPath.c_str()) != 0)
         return fromHost();
-    directoryChanged(a.parentHost);
-    directoryChanged(b.parentHost);
-    if (a.drive->attributes == AttributeStore::sideFile) {
+    if (side) {
         forgetAttributes(a.drive->attributes, a.parentHost, a.entry.hostName);
         if (kept)
             keepAttributes(a.drive->attributes, b.parentHost, b.leaf, *kept);
     }
+    entryRemoved(a.parentHost, a.entry.shortName);
+    entryAdded(b.parentHost, b.leaf, a.entry.isDirectory());
+    if (a.entry.isDirectory())
+        directoryChanged(a.hostPath);
     return 0;
 }
 
@@ -361,8 +394,9 @@ int mkdir(const std::string& path)
         return fail(eAcces);
     if (::mkdir(r.hostPath.c_str(), 0755) != 0)
         return fromHost();
-    directoryChanged(r.parentHost);
     forgetAttributes(r.drive->attributes, r.parentHost, r.leaf);
+    entryAdded(r.parentHost, r.leaf, true);
+    directoryCreated(r.hostPath);
     return 0;
 }
 
@@ -383,9 +417,9 @@ int rmdir(const std::string& path)
         ::unlink((r.hostPath + "/" + kSideFileName).c_str());
     if (::rmdir(r.hostPath.c_str()) != 0)
         return fromHost();
-    directoryChanged(r.parentHost);
     directoryChanged(r.hostPath);
     forgetAttributes(r.drive->attributes, r.parentHost, r.entry.hostName);
+    entryRemoved(r.parentHost, r.entry.shortName);
     return 0;
 }
 
@@ -451,8 +485,10 @@ unsigned setFileAttr(const std::string& path, unsigned attrib)
     }
     const mode_t mode = (attrib & kAttrReadOnly) ? (st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH})
                                                  : (st.st_mode | S_IWUSR);
-    if (::chmod(r.hostPath.c_str(), mode & 07777) != 0 ||
-        !keepAttributes(r.drive->attributes, r.parentHost, r.entry.hostName, static_cast<uint8_t>(attrib))) {
+    const bool done = ((mode & 07777) == (st.st_mode & 07777) || ::chmod(r.hostPath.c_str(), mode & 07777) == 0) &&
+                      keepAttributes(r.drive->attributes, r.parentHost, r.entry.hostName, static_cast<uint8_t>(attrib));
+    attributesChanged(*r.drive, r.parentHost);
+    if (!done) {
         errno = periodErrno(errno);
         return kDosAccessDenied;
     }

@@ -73,7 +73,10 @@ unsigned findFirst(const std::string& pattern, unsigned attrib, FindData* out)
                                         r.drive->labelStamp.time, 0, false));
     if (attrib != kAttrVolume) {
         std::vector<DirEntry> entries;
-        if (!listDirectory(*r.drive, r.parentHost, entries)) {
+        if (!isWild(r.leaf)) {
+            if (r.exists)
+                entries.push_back(r.entry);
+        } else if (!listMatching(*r.drive, r.parentHost, r.leaf, entries)) {
             errno = eNoEnt;
             return kDosPathNotFound;
         }
@@ -84,7 +87,7 @@ unsigned findFirst(const std::string& pattern, unsigned attrib, FindData* out)
         }
         const unsigned special = kAttrHidden | kAttrSystem | kAttrDirectory;
         for (const DirEntry& e : entries)
-            if ((e.attrib & special & ~attrib) == 0 && matchesPattern(r.leaf, e.shortName))
+            if ((e.attrib & special & ~attrib) == 0)
                 search.results.push_back(record(e.shortName, e.attrib, e.date, e.time, e.size, e.tooLarge));
     }
     if (search.results.empty()) {

@@ -17,8 +17,10 @@ struct OpenFile {
     bool canWrite = false;
     int share = 0;
     bool append = false;
+    int64_t position = 0;   // the host file offset, kept so a tell needs no call
     bool written = false;
     bool stampSet = false;
+    bool stampDue = false;   // written since the stamp was set: set it again at the close
     uint16_t date = 0;
     uint16_t time = 0;
     std::string hostDir;
@@ -26,7 +28,7 @@ struct OpenFile {
 };
 
 OpenFile* openFile(int handle);
-// Whether any handle has the host file at `hostPath` open.
-bool isOpen(const std::string& hostPath);
+// Whether any handle has the host file open.
+bool isOpen(dev_t device, ino_t inode);
 
 }  // namespace dos

@@ -1,7 +1,5 @@
 #include "platform/dos/dos_paths.h"
 
-#include <sys/stat.h>
-
 #include "platform/dos/dos_errno.h"
 #include "platform/dos/dos_names.h"
 
@@ -47,6 +45,11 @@ void splitInto(const std::string& text, std::vector<std::string>& parts)
 
 }  // namespace
 
+bool isWild(const std::string& name)
+{
+    return name.find_first_of("*?") != std::string::npos;
+}
+
 int parsePath(const std::string& text, DosPath& out, bool wildLeaf)
 {
     std::string rest = text;
@@ -86,6 +89,12 @@ int parsePath(const std::string& text, DosPath& out, bool wildLeaf)
 
 int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
 {
+    beginLookupRound();
+    return resolveInRound(text, out, wildLeaf);
+}
+
+int resolveInRound(const std::string& text, ResolvedPath& out, bool wildLeaf)
+{
     out = ResolvedPath{};
     if (const int err = parsePath(text, out.path, wildLeaf))
         return err;
@@ -96,11 +105,11 @@ int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
         return eAcces;
     std::string host = out.drive->hostDir;
     const size_t n = out.path.components.size();
-    DirEntry e;
+    std::string hostName;
     for (size_t i = 0; i + 1 < n; ++i) {
-        if (!lookupEntry(*out.drive, host, out.path.components[i], e) || !e.isDirectory() || e.special)
+        if (lookupDirectory(*out.drive, host, out.path.components[i], hostName) != Lookup::found)
             return eNoEnt;
-        host += "/" + e.hostName;
+        host += "/" + hostName;
     }
     out.parentHost = host;
     if (n == 0) {
@@ -110,16 +119,23 @@ int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
         return 0;
     }
     out.leaf = out.path.components.back();
-    if (lookupEntry(*out.drive, host, out.leaf, out.entry)) {
+    // A search pattern names no one entry; the search reads the directory itself.
+    if (wildLeaf && isWild(out.leaf)) {
+        out.hostPath = host + "/" + out.leaf;
+        return directoryReadable(*out.drive, host) ? 0 : eNoEnt;
+    }
+    switch (lookupEntry(*out.drive, host, out.leaf, out.entry)) {
+    case Lookup::found:
         out.exists = true;
         out.hostPath = host + "/" + out.entry.hostName;
-    } else {
-        struct stat st {};
-        if (stat(host.c_str(), &st) != 0)
-            return eNoEnt;
+        return 0;
+    case Lookup::absent:
         out.hostPath = host + "/" + out.leaf;
+        return 0;
+    case Lookup::unreadable:
+        break;
     }
-    return 0;
+    return eNoEnt;
 }
 
 }  // namespace dos

@@ -18,6 +18,9 @@ struct DosPath {
     std::string text() const;               // "C:\DIR\FILE.TXT", "C:\" for the root
 };
 
+// Whether a path component holds "*" or "?".
+bool isWild(const std::string& name);
+
 // 0, or the period errno: eNoEnt for a name that is not 8.3 or an unmounted drive.
 // With `wildLeaf` the last component may hold "*" and "?".
 int parsePath(const std::string& text, DosPath& out, bool wildLeaf = false);
@@ -37,5 +40,7 @@ struct ResolvedPath {
 // Walks the path; every directory on the way must exist. 0 or the period errno.
 // A drive without its medium gives eAcces.
 int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf = false);
+// The same within the call that resolved a path before, for a call on two paths.
+int resolveInRound(const std::string& text, ResolvedPath& out, bool wildLeaf = false);
 
 }  // namespace dos
