@@ -544,6 +544,11 @@ EngineErrorCode BackupDevice::transferFromMedium()
         direction_ = kDirectionReading;
         EngineErrorCode rc = readData(buffer, want, &got);
         got = std::min(got, want);
+        // A medium that ends inside the file hands out what it held first; the rest
+        // follows on the next volume.
+        const bool volumeEnded = rc == eNextVolumeToRead;
+        if (volumeEnded)
+            rc = eEngineOk;
         const uint32_t use = std::min(got, byteCount_);
         if (rc == eEngineOk && use != 0) {
             uint32_t done = 0;
@@ -569,7 +574,7 @@ EngineErrorCode BackupDevice::transferFromMedium()
         bytesMoved_ -= got;
         operation_->status.bytesDone += got;
         bytesThisStep_ += got;
-        if (got < want)
+        if (got < want || volumeEnded)
             return eNextVolumeToRead;
         if (budget != 0 && bytesThisStep_ > budget) {
             bytesThisStep_ = 0;

@@ -101,9 +101,7 @@ void ReadingOperation::setDestinationPath(const std::string& path)
 
 EngineErrorCode ReadingOperation::begin(BackupDevice* device)
 {
-    if (const EngineErrorCode rc = device->openSet(0, 0))
-        return rc;
-    return device->readVolumeHeader(0);
+    return openSetToRead(device);
 }
 
 EngineErrorCode ReadingOperation::end(BackupDevice* device)

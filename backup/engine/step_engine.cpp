@@ -150,6 +150,17 @@ DriveEntry* driveAfter(DriveList* list, DriveEntry* drive)
 
 }  // namespace
 
+EngineErrorCode openSetToRead(BackupDevice* device)
+{
+    if (const EngineErrorCode rc = device->openSet(0, 0))
+        return rc;
+    // A tape's open finds the set by its date and time and reads its header on the way;
+    // set files are opened at their start.
+    if (isTape(device))
+        return eEngineOk;
+    return device->readVolumeHeader(0);
+}
+
 EngineErrorCode isSwapFile(const FileNode* file)
 {
     static const char* const kSwapFiles[] = {"@#!TAVIK.MAP", "386SPART.PAR", "SPART.PAR", "WIN386.SWP"};
@@ -418,9 +429,7 @@ EngineErrorCode engineStep(Operation* op, DriveList* list, BackupDevice* device)
         EngineErrorCode rc = eEngineOk;
         if (isReading(op)) {
             if (walk->reopened != 0) {
-                rc = device->openSet(0, 0);
-                if (rc == eEngineOk)
-                    rc = device->readVolumeHeader(0);
+                rc = openSetToRead(device);
             } else {
                 rc = device->openNextVolume();
             }
@@ -512,6 +521,10 @@ EngineErrorCode handleStepResult(Operation* op, BackupDevice* device, EngineErro
             if (CatalogFile* catalog = op->getCatalogFile()) {
                 catalog->close();
                 op->setCatalogFile(nullptr);
+                // A rebuild made this catalog itself; its file stays for the next scan of the
+                // folder to judge.
+                if (op->getKind() == kOperationRebuild)
+                    delete catalog;
             }
         }
         op->status.event = 9;

@@ -16,5 +16,8 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
 EngineErrorCode handleStepResult(Operation* op, BackupDevice* device, EngineErrorCode result, EngineWalkState* walk);
 EngineErrorCode rebuildStep(Operation* op, BackupDevice* device, EngineWalkState* walk);
 EngineErrorCode rebuildFileStep(Operation* op, BackupDevice* device, EngineWalkState* walk);
+// Opens the set the device's descriptor names for reading, standing at its first record
+// behind the set header.
+EngineErrorCode openSetToRead(BackupDevice* device);
 // 774 for the swap and map files that are never backed up.
 EngineErrorCode isSwapFile(const FileNode* file);

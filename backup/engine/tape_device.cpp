@@ -695,13 +695,9 @@ EngineErrorCode TapeDevice::readFrame(uint32_t needed)
     const uint32_t requested = length / blockSize_;
     ScsiData view(length, frameAddress(0), eConventionalMemory);
     if (drive_->tapeRead(view, 1, 0) == eScsiSuccess) {
-        if (parity) {
-            blockPosition_ += TapeRecordFormat::kParitySize / blockSize_;
-            if (const EngineErrorCode rc = format_->eccCheck(frame()))
-                return rc;
-        }
+        // A frame that cannot be repaired still holds its blocks, for a seek to pass.
         frameFill_ = frameDataSize_;
-        return eEngineOk;
+        return parity ? format_->eccCheck(frame()) : eEngineOk;
     }
     keepSense();
     const uint8_t key = senseKey(senseData_);
@@ -738,6 +734,7 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
         framePointer_ += length;
         frameFill_ -= length;
         blockPosition_ += length / blockSize_;
+        passParityOfUsedFrame();
         *got = count;
         return eEngineOk;
     }
@@ -748,6 +745,9 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
     const uint32_t first = frameFill_;
     std::memcpy(data, frame() + framePointer_, std::min(first, count));
     blockPosition_ += first / blockSize_;
+    frameFill_ = 0;
+    if (first != 0)
+        passParityOfUsedFrame();
     *got = std::min(first, count);
     if (const EngineErrorCode rc = readFrame(length - first))
         return rc;
@@ -756,8 +756,17 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
     framePointer_ = rest;
     frameFill_ -= rest;
     blockPosition_ += rest / blockSize_;
+    passParityOfUsedFrame();
     *got = std::min(count, first + rest);
     return eEngineOk;
+}
+
+void TapeDevice::passParityOfUsedFrame()
+{
+    // Positions count a frame's parity blocks behind its last data block, as the writer
+    // counts them once the frame is full.
+    if (frameFill_ == 0 && framesCarryParity() && !endOfData_)
+        blockPosition_ += TapeRecordFormat::kParitySize / blockSize_;
 }
 
 EngineErrorCode TapeDevice::readBlocks(uint32_t bytes)
@@ -865,6 +874,9 @@ EngineErrorCode TapeDevice::seek(uint32_t position)
 
 EngineErrorCode TapeDevice::openNextVolume()
 {
+    // The cartridge was just put in: its unit attention is taken here.
+    if (const EngineErrorCode ready = checkReady())
+        return ready;
     uint32_t skipped = 0;
     if (drive_->tapeSkip(1, skipped, eSkipMarks) != 0) {
         keepSense();
@@ -879,6 +891,9 @@ EngineErrorCode TapeDevice::openNextVolume()
     const EngineErrorCode rc = readSetHeader(&work);
     if (rc != eVolumeStartRecord)
         return rc;
+    // The record names this volume's number; what is read from here on is catalogued
+    // with it.
+    media().setVolumeNumber(work.getSetVolume());
     if (getOperation() != nullptr && getOperation()->getKind() == kOperationRebuild &&
         getOperation()->getSelectionMode() == 0)
         return setUpSplitFile();
@@ -936,8 +951,9 @@ EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinua
         }
         clearFrame();
         uint32_t got = 0;
+        // Behind the last set's mark the recorded data end: there is no further set.
         if (const EngineErrorCode rc = readData(staging_.get(), blockSize_, &got))
-            return rc;
+            return rc == eEndOfSets ? eEndOfData : rc;
         format_->readSetHeader(staging_.get(), *target);
         blockPosition_ = 1;
         const int type = format_->recordType(staging_.get());

@@ -113,6 +113,7 @@ private:
     EngineErrorCode padFrame();
     EngineErrorCode readFrame(uint32_t needed);
     EngineErrorCode readBlocks(uint32_t bytes);
+    void passParityOfUsedFrame();
     // Forward skip through the read path.
     EngineErrorCode skipBlocks(uint32_t count);
     void releaseWriting();

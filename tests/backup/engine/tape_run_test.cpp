@@ -1,0 +1,406 @@
+// A tree backed up to the simulated tape drive across two cartridges, driven the way the
+// progress dialog drives the engine, then restored, verified and catalogued again from the
+// cartridges alone; once on cartridges with parity frames and once without.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backup/engine/catalog_directory.h"
+#include "backup/engine/catalog_file.h"
+#include "backup/engine/catalog_records.h"
+#include "backup/engine/drive_list.h"
+#include "backup/engine/media_info.h"
+#include "backup/engine/operation_settings.h"
+#include "backup/engine/operations.h"
+#include "backup/engine/tape_device.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
+#include "platform/scsibus/bus.h"
+#include "platform/scsibus/host_adapter.h"
+#include "platform/scsibus/tape_target.h"
+#include "selection_fixture.h"
+#include "support/sim_pc.h"
+
+namespace {
+
+using engine_test::BackupDrivesFixture;
+using engine_test::readDosFile;
+
+constexpr char kTapePc[] = R"([ASPI]
+Manager = Test ASPI
+
+[Adapter 0]
+Name = RV-TEST
+
+[Target 0:2]
+Kind = tape
+Vendor = TAVIK
+Product = SIM TAPE
+Image = first.tap
+)";
+
+// The first cartridge takes about two thirds of the tree.
+constexpr uint64_t kFirstCartridge = 320 * 1024;
+constexpr uint64_t kSecondCartridge = 1024 * 1024;
+constexpr char kMarker[] = "UNIQUE-MARKER-IN-THE-DATA";
+
+struct Entry {
+    unsigned attrib;
+    uint16_t date;
+    uint16_t time;
+    uint32_t size;
+    std::string bytes;
+};
+
+void collect(const std::string& folder, const std::string& relative, std::map<std::string, Entry>* out)
+{
+    dos::FindData found;
+    std::vector<std::string> subfolders;
+    for (unsigned rc = dos::findFirst(folder + relative + "\\*.*", 0x17, &found); rc == 0; rc = dos::findNext(&found)) {
+        const std::string name = found.name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = relative + "\\" + name;
+        Entry entry{found.attrib, found.date, found.time, found.size, std::string()};
+        if (found.attrib & 0x10)
+            subfolders.push_back(path);
+        else
+            entry.bytes = readDosFile(folder + path);
+        (*out)[path] = entry;
+    }
+    for (const std::string& sub : subfolders)
+        collect(folder, sub, out);
+}
+
+// The catalog's records as far as a medium can tell them: type, name, depth, size, position,
+// bytes written, volume and status; dates and attributes of directories are not on a tape.
+std::vector<std::string> catalogRecords(const std::string& path)
+{
+    const std::string all = readDosFile(path);
+    auto dword = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(all[at])) | static_cast<uint8_t>(all[at + 1]) << 8 |
+               static_cast<uint8_t>(all[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(all[at + 3])) << 24;
+    };
+    std::vector<std::string> out;
+    for (size_t at = 800; at + 80 < all.size(); at += 40) {
+        const uint8_t type = static_cast<uint8_t>(all[at]);
+        std::string line = std::to_string(type) + " ";
+        if (type == 5) {
+            line += all.substr(at + 17, 2) + " position " + std::to_string(dword(at + 72)) + " volume " +
+                    std::to_string(dword(at + 62));
+            at += 40;
+        } else {
+            line += std::string(all.c_str() + at + 1) + " depth " + std::to_string(all[at + 15]) + " size " +
+                    std::to_string(dword(at + 20)) + " position " + std::to_string(dword(at + 24)) + " bytes " +
+                    std::to_string(dword(at + 28)) + " volume " + std::to_string(dword(at + 32)) + " status " +
+                    std::to_string(dword(at + 38) & 0xFFFF);
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// What the dialog saw while it drove one operation.
+struct Seen {
+    int calls = 0;
+    std::vector<uint32_t> volumesAsked;   // event 8
+    int blankCartridges = 0;              // event 6
+    std::map<std::string, EngineErrorCode> failedFiles;
+    EngineErrorCode fatal = 0;
+};
+
+class TapeRunTest : public BackupDrivesFixture, public ::testing::WithParamInterface<uint16_t> {
+protected:
+    TapeRunTest() : BackupDrivesFixture(uint64_t{1} << 30) {}
+
+    void SetUp() override
+    {
+        BackupDrivesFixture::SetUp();
+        pc_ = std::make_unique<test_support::SimPc>(
+            kTapePc, std::vector<test_support::Image>{{"first.tap", kFirstCartridge, 0x13},
+                                                      {"second.tap", kSecondCartridge, 0x13}});
+        writeHostFile('F', "TAPEDRV.DAT", "1\"TAVIK   SIM TAPE        \"0\n");
+        TapeDevice::setDriveTablePath("F:\\TAPEDRV.DAT");
+        // The program's defaults: `bSyTOS_132` 1 passes a directory record's second block.
+        TapeDevice::setSettings(0, 0, 1);
+        ASSERT_EQ(TapeDevice::allocTransferBuffer(), 0);
+        makeHostDir('F', "CAT");
+        makeHostDir('F', "REBUILT");
+    }
+    void TearDown() override
+    {
+        TapeDevice::freeTransferBuffer();
+        TapeDevice::setDriveTablePath("TAPEDRV.DAT");
+        pc_.reset();
+        BackupDrivesFixture::TearDown();
+    }
+
+    // Puts the cartridge of `volume` (1 or 2) into the drive.
+    void insert(uint32_t volume)
+    {
+        std::string error;
+        auto* target = static_cast<scsibus::TapeTarget*>(scsibus::bus().adapter(0)->unit(2, 0));
+        ASSERT_TRUE(target->changeCartridge(cartridge(volume), error)) << error;
+    }
+    std::string cartridge(uint32_t volume) const { return pc_->file(volume == 1 ? "first.tap" : "second.tap"); }
+
+    int makeTree()
+    {
+        uint32_t seed = 41;
+        auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+        const auto base = std::filesystem::file_time_type::clock::now();
+        int files = 0;
+        auto add = [&](const std::string& name, std::string content) {
+            writeHostFile('C', name, content);
+            std::filesystem::last_write_time(host('C', name), base - std::chrono::hours(24 * files + files));
+            dos::setFileAttr("C:\\" + name, files % 5 == 1 ? 0x21 : files % 7 == 3 ? 0x22 : 0x20);
+            ++files;
+        };
+        for (int d = 0; d < 5; ++d) {
+            const std::string folder = d == 0 ? "SRC" : "SRC/DIR" + std::to_string(d % 3) + (d > 2 ? "/SUB" + std::to_string(d) : "");
+            for (int f = 0; f < 6; ++f) {
+                const uint32_t size = f == 0 ? 0 : f == 1 ? 1024 * 3 : f == 2 ? 60000 + next() % 40000 : next() % 9000;
+                std::string content(size, '\0');
+                for (char& c : content)
+                    c = static_cast<char>(next());
+                add(folder + "/F" + std::to_string(files) + ".DAT", content);
+            }
+        }
+        add("SRC/MARKED.TXT", std::string(3000, 'a') + kMarker + std::string(900, 'b'));
+        return files;
+    }
+
+    // A blank first cartridge formatted for the set, with or without parity frames.
+    void format(TapeDevice& device, uint16_t ecc)
+    {
+        device.exchangeMediaInfo(std::make_unique<MediaInfo>());
+        MediaInfo& media = *device.getMediaInfo();
+        media.setTapeName("WEEKLY");
+        media.setSetName("TREE");
+        media.setEccFlag(ecc);
+        media.setVolumeNumber(1);
+        media.setSetVolume(1);
+        media.setTapeDateTime(0x206F, 0x5000);
+        ASSERT_EQ(device.prepareNewSet(), 0);
+    }
+
+    // The progress dialog's loop: budget 32768; a blank cartridge for event 6, the cartridge
+    // of the asked volume for event 8, each answered with run word 5.
+    Seen drive(Operation& op, DriveList* list, BackupDevice* device, CatalogFile* catalog)
+    {
+        Seen seen;
+        op.status.run = 0;
+        op.status.event = 0;
+        op.status.subtype = 10;
+        op.status.stepBudget = 32768;
+        while (seen.calls < 100000) {
+            ++seen.calls;
+            op.run(list, device, catalog);
+            if (op.status.event == -1 && op.status.subtype == 13)
+                seen.failedFiles[op.status.text.getName()] = op.status.errorCode;
+            if (op.status.event == 9) {
+                seen.fatal = op.status.errorCode;
+                break;
+            }
+            if (op.status.run == 4)
+                break;
+            if (op.status.event == 6) {
+                ++seen.blankCartridges;
+                insert(2);
+                op.status.run = 5;
+            } else if (op.status.event == 8) {
+                seen.volumesAsked.push_back(op.status.volume);
+                insert(op.status.volume);
+                op.status.run = 5;
+            } else if (op.status.event == 5) {
+                op.status.run = 3;
+            }
+        }
+        return seen;
+    }
+
+    // Backs the tree up to the two cartridges; the catalog's path.
+    std::string backUp(uint16_t ecc, uint32_t* completed)
+    {
+        EngineErrorCode rc = 0;
+        CatalogFile catalog("F:\\CAT\\", &rc);
+        EXPECT_EQ(rc, 0);
+        CatalogSetHeader header;
+        EXPECT_EQ(catalog.writeHeader(header), 0);
+        TapeDevice device(0, 2, 0, "SIM");
+        format(device, ecc);
+        DriveList list;
+        list.findDrive(2)->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        const Seen seen = drive(backup, &list, &device, &catalog);
+        EXPECT_EQ(seen.fatal, 0);
+        EXPECT_TRUE(seen.failedFiles.empty());
+        EXPECT_EQ(seen.blankCartridges, 1);
+        EXPECT_EQ(backup.status.event, 4);
+        EXPECT_EQ(device.getMediaInfo()->getVolumeNumber(), 2u);
+        *completed = backup.getCounter(Operation::eCompleted).get(nullptr);
+        return catalog.getName();
+    }
+
+    Seen restoreTo(CatalogFile& catalog, const std::string& destination, uint32_t* completed)
+    {
+        DriveList list(&catalog);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        OperationSettings settings;
+        settings.setKind(kOperationRestore);
+        settings.setOverwriteMode(1);
+        RestoreOperation restore(settings);
+        restore.setDestinationMode(2);
+        restore.setDestinationPath(destination);
+        TapeDevice device(&catalog);
+        insert(1);
+        Seen seen = drive(restore, &list, &device, &catalog);
+        *completed = restore.getCounter(Operation::eCompleted).get(nullptr);
+        return seen;
+    }
+
+    Seen verify(CatalogFile& catalog, uint32_t* completed)
+    {
+        DriveList list(&catalog);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        VerifyOperation check(backup);
+        check.setSelectionMode(0);
+        TapeDevice device(&catalog);
+        insert(1);
+        Seen seen = drive(check, &list, &device, &catalog);
+        *completed = check.getCounter(Operation::eCompleted).get(nullptr);
+        return seen;
+    }
+
+    // Rebuilds the catalogs of the cartridges from `first` on into F:\REBUILT, the way the
+    // rebuild dialog does: the drive's descriptor read from the cartridge first.
+    Seen rebuild(uint32_t first)
+    {
+        insert(first);
+        TapeDevice device(0, 2, 0, "SIM");
+        device.exchangeMediaInfo(std::make_unique<MediaInfo>());
+        EXPECT_EQ(device.readMediaHeader(nullptr), 0);
+        CatalogDirectory folder("F:\\REBUILT");
+        RebuildOperation op(&folder, 0);
+        return drive(op, nullptr, &device, nullptr);
+    }
+
+    // Every file of the source tree is in the copy, byte for byte, with its date and attributes.
+    void expectSameTree(const std::string& copyFolder)
+    {
+        std::map<std::string, Entry> source;
+        std::map<std::string, Entry> copy;
+        collect("C:\\SRC", "", &source);
+        collect(copyFolder, "", &copy);
+        ASSERT_EQ(source.size(), copy.size());
+        for (const auto& [path, entry] : source) {
+            const auto it = copy.find(path);
+            ASSERT_NE(it, copy.end()) << path;
+            EXPECT_EQ(it->second.attrib, entry.attrib) << path;
+            EXPECT_EQ(it->second.size, entry.size) << path;
+            if (entry.attrib & 0x10)
+                continue;
+            EXPECT_EQ(it->second.date, entry.date) << path;
+            EXPECT_EQ(it->second.time, entry.time) << path;
+            EXPECT_TRUE(it->second.bytes == entry.bytes) << path;
+        }
+    }
+
+    // Changes bytes of the cartridge images at the marker: `count` bytes 512 apart, so that
+    // two of them share a parity column.
+    void damageMarker(int count)
+    {
+        for (uint32_t volume : {1u, 2u}) {
+            std::fstream image(cartridge(volume), std::ios::in | std::ios::out | std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+            const size_t at = content.find(kMarker);
+            if (at == std::string::npos)
+                continue;
+            for (int n = 0; n < count; ++n) {
+                image.seekp(static_cast<std::streamoff>(at - 512 * n));
+                image.put(static_cast<char>(content[at - 512 * n] ^ 0x5A));
+            }
+            return;
+        }
+        ADD_FAILURE() << "the marker is on no cartridge";
+    }
+
+    std::unique_ptr<test_support::SimPc> pc_;
+};
+
+TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
+{
+    const uint16_t ecc = GetParam();
+    const int files = makeTree();
+    uint32_t completed = 0;
+    const std::string catalogName = backUp(ecc, &completed);
+    EXPECT_EQ(completed, static_cast<uint32_t>(files));
+
+    // Restored elsewhere from the catalog: the second cartridge is asked for once.
+    CatalogFile stored(catalogName.c_str());
+    ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+    const Seen restored = restoreTo(stored, "D:\\OUT", &completed);
+    ASSERT_EQ(restored.fatal, 0);
+    EXPECT_TRUE(restored.failedFiles.empty());
+    EXPECT_EQ(restored.volumesAsked, (std::vector<uint32_t>{2}));
+    EXPECT_EQ(completed, static_cast<uint32_t>(files));
+    expectSameTree("D:\\OUT\\SRC");
+
+    // The good set verifies against the source.
+    {
+        const Seen checked = verify(stored, &completed);
+        EXPECT_EQ(checked.fatal, 0);
+        EXPECT_TRUE(checked.failedFiles.empty());
+        EXPECT_EQ(completed, static_cast<uint32_t>(files));
+    }
+
+    // A changed byte of one file's data: reported for that file alone. Parity frames repair a
+    // byte, so they get a second in the same column, which they cannot.
+    for (uint32_t volume : {1u, 2u})
+        std::filesystem::copy_file(cartridge(volume), cartridge(volume) + ".good");
+    damageMarker(ecc != 0 ? 2 : 1);
+    {
+        const Seen checked = verify(stored, &completed);
+        EXPECT_EQ(checked.fatal, 0);
+        ASSERT_EQ(checked.failedFiles.size(), 1u);
+        EXPECT_EQ(checked.failedFiles.begin()->first, "C:\\SRC\\MARKED.TXT");
+        EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
+    }
+
+    // The catalog rebuilt from the cartridges alone: the same records, and a restore from it
+    // gives the tree again. The move past the last set meets the end of the recorded data.
+    for (uint32_t volume : {1u, 2u})
+        std::filesystem::copy_file(cartridge(volume) + ".good", cartridge(volume),
+                                   std::filesystem::copy_options::overwrite_existing);
+    const Seen rebuilt = rebuild(1);
+    EXPECT_EQ(rebuilt.fatal, 20);
+    EXPECT_EQ(rebuilt.volumesAsked, (std::vector<uint32_t>{2}));
+    CatalogDirectory found("F:\\REBUILT");
+    CatalogFile* fresh = found.first(true);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(found.next(), nullptr);
+    EXPECT_EQ(catalogRecords(fresh->getName()), catalogRecords(catalogName));
+    std::filesystem::remove_all(host('D', "OUT"));
+    ASSERT_EQ(dos::mkdir("D:\\AGAIN"), 0);
+    const Seen again = restoreTo(*fresh, "D:\\AGAIN", &completed);
+    EXPECT_EQ(again.fatal, 0);
+    EXPECT_TRUE(again.failedFiles.empty());
+    EXPECT_EQ(completed, static_cast<uint32_t>(files));
+    expectSameTree("D:\\AGAIN\\SRC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uint16_t{0}),
+                         [](const ::testing::TestParamInfo<uint16_t>& info) {
+                             return info.param != 0 ? "WithParity" : "WithoutParity";
+                         });
+
+}  // namespace
