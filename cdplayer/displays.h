@@ -1,0 +1,57 @@
+#pragma once
+// Everything the player draws: the black display panel with its LED-style times, track
+// number and state, the framed boxes and centred texts, the bitmap buttons, the track-list
+// rows, the channel buttons and the widening for the options panel. A null device context
+// makes an operation use the window's own and release it afterwards.
+#include <cstdint>
+
+#include "platform/win/windows.h"
+
+constexpr int kBitmapCount = 34;
+
+extern HFONT PanelFont;
+extern HFONT LedFont;
+extern HBRUSH WindowBrush;
+extern HBRUSH EditBrush;
+extern HBRUSH SystemWindowBrush;
+extern HBITMAP Bitmaps[kBitmapCount];
+
+// Dialog units to pixels with the dialog base units, in unsigned 16-bit arithmetic.
+int UnitsX(int x);
+int UnitsY(int y);
+
+int32_t MinutesOf(int32_t sectors, bool asDuration);
+int32_t SecondsOf(int32_t sectors, bool asDuration);
+
+void UpdateTimeDisplay(HWND window, HDC dc, uint8_t discMinute, uint8_t discSecond, uint8_t discFrame,
+                       uint8_t trackMinute, uint8_t trackSecond, uint8_t trackFrame);
+// The times from the last Q-channel read.
+void RedrawTimes(HWND window);
+void UpdateTrackDisplay(HWND window, HDC dc, unsigned track);
+void UpdateModeDisplay(HWND window, HDC dc, uint16_t mode);
+void UpdateTimeModeDisplay(HWND window, HDC dc);
+void UpdateRepeatModeDisplay(HWND window, HDC dc);
+void UpdateDiskInfoDisplay(HWND window, HDC dc);
+void UpdateDeviceStatus(HWND window, HDC dc);
+void UpdateDisplayPanel(HWND window, HDC dc);
+void DisplayRectangles(HWND window, HDC dc, int x, int y, int width, int height, const char* caption);
+void OutputLED(HWND window, HDC dc, int x, int y, const char* text);
+void OutputText(HWND window, HDC dc, int x, int y, int width, int height, const char* text);
+// Shows a transient text (such as "Reading disk info...") in the state place of the panel.
+void ShowPanelMessage(HWND window, const char* text);
+// The whole client area as WM_PAINT draws it.
+void PaintMainWindow(HWND window, HDC dc);
+
+void UpdateVolumeButtons(HWND window, bool atStart);
+void ChannelCommand(HWND window, uint16_t id);
+void ShowOptionsPanel(HWND window, bool show);
+
+// The LED font from the settings' face; 0 when it cannot be made.
+HFONT CreateLedFont(HWND window);
+void CreateButtons(HINSTANCE instance);
+void DestroyButtons();
+void DrawItem(HWND window, DRAWITEMSTRUCT* item);
+void MeasureItem(HWND window, MEASUREITEMSTRUCT* item);
+void DrawListItem(HDC dc, RECT rectangle, unsigned track);
+// Redraws one row of the track list.
+void RedrawTrackRow(unsigned track);
