@@ -85,6 +85,28 @@ DWORD zOwnerComboBox::item(int index)
     return value;
 }
 
+int routeOwnerDraw(zWindow* parent, zEvent* e)
+{
+    // The three structures start alike: control type, then control id.
+    const auto* head = reinterpret_cast<const UINT*>(e->parm2());
+    if (!head) return 1;
+    const UINT type = head[0];
+    const UINT id = head[1];
+    if (type != ODT_LISTBOX && type != ODT_COMBOBOX) return 1;
+    zWindow* child = parent->childById(static_cast<int>(id));
+    if (!child) {
+        for (zWindow* kid : parent->children())
+            if (GetWindowWord(kid->hwnd(), GWW_ID) == id) child = kid;
+    }
+    auto* hooks = dynamic_cast<zOwnerDrawHooks*>(child);
+    if (!hooks) return 1;
+    switch (e->msg()) {
+    case WM_DRAWITEM: return hooks->onDrawItem(e);
+    case WM_MEASUREITEM: return hooks->onMeasureItem(e);
+    default: return hooks->onCompareItem(e);
+    }
+}
+
 void fillBitmap(HBITMAP bitmap, zColor fill, zColor surface)
 {
     const HDC screen = GetDC(0);

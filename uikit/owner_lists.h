@@ -33,5 +33,9 @@ public:
     DWORD item(int index);
 };
 
+// Hands a draw, measure or compare message for a list or combo child to the hooks of the
+// child with that control id; 1 when no such child takes it.
+int routeOwnerDraw(zWindow* parent, zEvent* event);
+
 // Recolours the surface-coloured background of a 16-pixel-high button picture.
 void fillBitmap(HBITMAP bitmap, zColor fill, zColor surface);

@@ -21,6 +21,3 @@ public:
     TabEditLine(zWindow* parent, zSizer* sizer, ulong style, const char* title, int id);
     int dispatch(zEvent* event) override;
 };
-
-// Takes a Tab key for the main frame's focus step; false for any other message.
-bool stepFocusOnTab(zWindow* field, zEvent* event);

@@ -3,6 +3,7 @@
 // the table, the parts of a DOS path and a path shortened to a pixel width.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/rwtools/rwcstring.h"
 #include "platform/win/types.h"
@@ -28,7 +29,7 @@ RWCString fileNamePart(const RWCString& path);
 RWCString directoryPart(const RWCString& path);
 
 // A byte count as "%ld bytes", or in Kb or Mb with a fraction of sixteenths ("1.5 Kb").
-RWCString formatSize(uint32_t bytes);
+std::string formatSize(uint32_t bytes);
 
 // The path, or a form with "..." for leading folders that fits the width in the context.
 RWCString shortenPath(const RWCString& path, HDC dc, int width);

@@ -90,4 +90,10 @@ LONG RegCloseKey(HKEY key);
 LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR value, LONG* size);
 LONG RegSetValue(HKEY key, LPCSTR subKey, DWORD type, LPCSTR value, DWORD size);
 LONG RegDeleteKey(HKEY key, LPCSTR subKey);
+// The name of the key's index-th subkey, in name order; ERROR_BADKEY past the last.
+LONG RegEnumKey(HKEY key, DWORD index, LPSTR buffer, DWORD size);
+
+// Network connections (seeded by tests): the network name of a local device "X:".
+constexpr UINT WN_SUCCESS = 0, WN_MORE_DATA = 3, WN_NOT_CONNECTED = 0x30;
+UINT WNetGetConnection(LPCSTR localName, LPSTR remoteName, UINT* size);
 constexpr DWORD REG_SZ = 1;

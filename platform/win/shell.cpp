@@ -1,6 +1,7 @@
 // The world outside the program: WinExec with an argument vector (never a shell),
 // WinHelp and ExitWindows recorded, drag and drop and the registration database as
 // stores that tests seed, the clipboard.
+#include <cctype>
 #include <cstring>
 
 #include "platform/win/dialog_manager.h"
@@ -204,6 +205,28 @@ LONG RegQueryValue(HKEY key, LPCSTR subKey, LPSTR value, LONG* size)
     return ERROR_SUCCESS;
 }
 
+LONG RegEnumKey(HKEY key, DWORD index, LPSTR buffer, DWORD size)
+{
+    if (!buffer || size == 0) return ERROR_BADKEY;
+    const std::string p = keyPath(key, nullptr);
+    if (p.empty()) return ERROR_BADKEY;
+    const std::string prefix = p == "\\" ? std::string() : p + "\\";
+    std::string last;
+    DWORD n = 0;
+    for (const auto& [k, v] : system().registry) {
+        if (k.size() <= prefix.size() || k.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string name = k.substr(prefix.size(), k.find('\\', prefix.size()) - prefix.size());
+        if (name == last) continue;
+        last = name;
+        if (n++ != index) continue;
+        const size_t count = std::min<size_t>(name.size(), size - 1);
+        std::memcpy(buffer, name.data(), count);
+        buffer[count] = 0;
+        return ERROR_SUCCESS;
+    }
+    return ERROR_BADKEY;
+}
+
 LONG RegSetValue(HKEY key, LPCSTR subKey, DWORD type, LPCSTR value, DWORD)
 {
     if (type != REG_SZ || !value) return ERROR_BADKEY;
@@ -232,4 +255,20 @@ BOOL EmptyClipboard()
 BOOL IsClipboardFormatAvailable(UINT format)
 {
     return format == CF_TEXT && !system().clipboard.empty();
+}
+
+UINT WNetGetConnection(LPCSTR localName, LPSTR remoteName, UINT* size)
+{
+    if (!localName || !remoteName || !size || *size == 0) return WN_NOT_CONNECTED;
+    std::string local = localName;
+    for (char& c : local) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto& connections = system().networkConnections;
+    const auto it = connections.find(local);
+    if (it == connections.end()) return WN_NOT_CONNECTED;
+    if (it->second.size() + 1 > *size) {
+        *size = static_cast<UINT>(it->second.size() + 1);
+        return WN_MORE_DATA;
+    }
+    std::memcpy(remoteName, it->second.c_str(), it->second.size() + 1);
+    return WN_SUCCESS;
 }

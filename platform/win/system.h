@@ -284,6 +284,7 @@ public:
     std::function<UINT(const std::vector<std::string>&)> launcher;
     std::map<std::string, std::string> registry;   // the registration database
     std::map<DWORD, std::string> openKeys;
+    std::map<std::string, std::string> networkConnections;   // "X:" -> its network name
     HWND helpWindow = 0;
     HWND caretWindow = 0;          // the system caret: owner, place, size and shown count
     Box caret;

@@ -79,6 +79,7 @@ public:
     const std::string& getLogName() const { return logName_; }
     bool getMinimize() const { return minimize_ != 0; }
     StatusLine* getStatusLine() const { return statusLine_; }
+    MainButtonBar* getToolbar() const { return toolbar_; }
     DriveListBox* getDriveListBox() const { return driveBox_; }
     FolderListBox* getFolderListBox() const { return folderBox_; }
     FileListBox* getFileListBox() const { return fileBox_; }

@@ -14,10 +14,29 @@
 #include "backup/ui/frame/frame_ids.h"
 #include "backup/ui/frame/stowby_settings.h"
 #include "platform/dlls/panora/panora.h"
+#include "platform/dos/dos_files.h"
 
 namespace {
 
 constexpr int kPathLength = 127;
+
+// A catalog folder named in the preferences that does not exist yet is made, with any
+// missing parents, so that the first backup has somewhere to put its catalog.
+void makeCatalogFolder(const std::string& folder)
+{
+    std::string path = folder;
+    while (path.size() > 3 && path.back() == '\\')
+        path.pop_back();
+    if (path.size() <= 3 || dos::access(path, 0) == 0)
+        return;
+    for (size_t at = path.find('\\', 3); ; at = path.find('\\', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (dos::access(part, 0) != 0)
+            dos::mkdir(part);
+        if (at == std::string::npos)
+            break;
+    }
+}
 
 }  // namespace
 
@@ -48,6 +67,7 @@ void FileManFrame::applyPreferences(const BackupPreferences& preferences)
     const std::string folder = preferences.getCatalogFolder().substr(0, kPathLength);
     std::memset(catalogFolder_, 0, sizeof catalogFolder_);
     std::memcpy(catalogFolder_, folder.data(), folder.size());
+    makeCatalogFolder(folder);
     catalogDirectory_ = std::make_unique<CatalogDirectory>(catalogFolder_);
 }
 

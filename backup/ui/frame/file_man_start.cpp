@@ -17,6 +17,7 @@
 #include "backup/engine/tape_device.h"
 #include "backup/engine/tape_record_format.h"
 #include "backup/ui/device_combo_box.h"
+#include "backup/ui/error_message.h"
 #include "backup/ui/set_list_box.h"
 #include "backup/ui/summary_dialogs.h"
 #include "backup/ui/tab_fields.h"
@@ -209,13 +210,13 @@ int FileManFrame::startBackup()
     EngineErrorCode created = eEngineOk;
     const std::string folder = catalogDirectory_ ? catalogDirectory_->getFolder() : std::string();
     auto catalog = std::make_unique<CatalogFile>(folder.c_str(), &created);
-    if (created != eEngineOk)
-        return 0;
     CatalogSetHeader header;
     header.setSetName(fieldText(nameEdit_).substr(0, 19).c_str());
     header.setSetComment(fieldText(commentEdit_).substr(0, 255).c_str());
-    if (catalog->writeHeader(header) != eEngineOk) {
+    if (created == eEngineOk && (created = catalog->writeHeader(header)) != eEngineOk)
         catalog->remove();
+    if (created != eEngineOk) {
+        ErrorMessage(this, created, "", eMessageBackup);
         return 0;
     }
     {

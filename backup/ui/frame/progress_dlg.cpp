@@ -13,7 +13,6 @@
 #include "backup/ui/error_message.h"
 #include "backup/ui/frame/media_dialogs.h"
 #include "backup/ui/frame/media_request.h"
-#include "backup/ui/frame/format_size.h"
 #include "backup/ui/frame/progress_pane.h"
 #include "backup/ui/frame/stowby_settings.h"
 #include "backup/ui/texts.h"
