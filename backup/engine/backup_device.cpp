@@ -445,10 +445,14 @@ EngineErrorCode BackupDevice::makeFolder(const std::string& path)
 EngineErrorCode BackupDevice::readDirectoryStart(DirectoryNode* directory, std::string* path)
 {
     direction_ = kDirectionReading;
-    if (const EngineErrorCode rc = seek(directory->getMediumPosition()))
-        return rc;
-    if (const EngineErrorCode rc = readDirectory(directory))
-        return rc;
+    // Position 0 holds the set's start, never a directory: such a record only names the
+    // folders of a file continued from an earlier volume.
+    if (directory->getMediumPosition() != 0) {
+        if (const EngineErrorCode rc = seek(directory->getMediumPosition()))
+            return rc;
+        if (const EngineErrorCode rc = readDirectory(directory))
+            return rc;
+    }
     std::string folder;
     if (operation_->getKind() == kOperationRestore || operation_->getKind() == kOperationVerify)
         if (const EngineErrorCode rc = destinationFolder(directory, &folder))

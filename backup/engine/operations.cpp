@@ -1,5 +1,9 @@
 #include "backup/engine/operations.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "backup/engine/backup_device.h"
 #include "backup/engine/catalog_directory.h"
 #include "backup/engine/catalog_file.h"
@@ -23,6 +27,51 @@ void recordFileResult(Operation* op, BackupDevice* device, EngineErrorCode rc)
     if (op->getLastFileResult() == eEngineOk && device->getFileStatus() != kFileStatusGood &&
         device->getFileStatus() != kFileStatusContinuedHere && device->getFileStatus() != kFileStatusContinuesNext)
         op->setLastFileResult(op->status.errorCode != eEngineOk ? op->status.errorCode : eIncorrectByteCount);
+}
+
+// The records that place the rest of a file continued from the previous volume, from its
+// full path in `text`: its drive, every folder of its path and the file with status 304h.
+EngineErrorCode writeContinuedFile(CatalogFile* catalog, const FileRecordData& text, BackupDevice* device)
+{
+    const std::string path = text.getName();
+    if (path.size() < 4 || path[1] != ':' || path[2] != '\\')
+        return eEngineOk;
+    const MediaInfo* media = device->getMediaInfo();
+    CatalogDriveRecord drive;
+    const char letter[3] = {path[0], ':', '\0'};
+    drive.setDisplayText(letter);
+    // The volume does not say what kind of drive it was; a drive of no kind lists nothing.
+    drive.setDriveKind(kDriveOther);
+    drive.setDriveNumber(static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A'));
+    // Position 0: no drive or directory record of these stands on this volume.
+    drive.setMediumPosition(0);
+    drive.setVolumeNumber(media->getVolumeNumber());
+    drive.setSetVolume(media->getSetVolume());
+    std::vector<CatalogEntryRecord> directories;
+    size_t start = 0;
+    for (size_t slash = 2; slash != std::string::npos; start = slash + 1, slash = path.find('\\', start)) {
+        CatalogEntryRecord directory(kCatalogDirectoryType);
+        const std::string name = directories.empty() ? path.substr(0, 3) : path.substr(start, slash - start);
+        if (!directory.setName(name.c_str()))
+            return eNameTooLong;
+        directory.setDepth(static_cast<uint8_t>(directories.size()));
+        directory.setMediumPosition(0);
+        directory.setVolumeNumber(media->getVolumeNumber());
+        directory.setSetVolume(media->getSetVolume());
+        directories.push_back(directory);
+    }
+    CatalogEntryRecord file(kCatalogFileType);
+    if (!file.setName(path.substr(start).c_str()))
+        return eNameTooLong;
+    file.setAttributes(text.getAttribute());
+    file.setTime(text.getTime());
+    file.setDate(text.getDate());
+    file.setSize(device->getFileSize());
+    file.setBytesWritten(device->getFileSize());
+    file.setMediumPosition(1);
+    file.setVolumeNumber(media->getVolumeNumber());
+    file.setSetVolume(media->getSetVolume());
+    return catalog->writeContinuedPath(&drive, directories, file);
 }
 
 }  // namespace
@@ -263,6 +312,10 @@ EngineErrorCode RebuildOperation::finishSet(BackupDevice* device)
         block.setSetRecord(record);
         file->writeHeaderBlock(block);
     }
+    // A rebuild that starts on a later volume meets the rest of a split file first.
+    if (rc == eEngineOk && status.volume == 0 && media->getVolumeNumber() != 1)
+        if (const EngineErrorCode placed = writeContinuedFile(file, status.text, device))
+            return placed;
     if (media->getVolumeNumber() != status.volume) {
         SetInfoRecord record;
         device->fillSetRecord(&record);

@@ -188,6 +188,10 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
     switch (walk->filePhase) {
     case 0: {
         bool selected = isSelected(op, file) && file->getStatus() != kFileStatusNotOpened;
+        // The rest of a file whose start lies on an earlier volume is no file to restore or
+        // compare.
+        if (isReading(op) && file->getStatus() == kFileStatusContinuedHere)
+            selected = false;
         if (op->getKind() == kOperationBackup && isSwapFile(file) != eEngineOk)
             selected = false;
         walk->filePhase = selected ? 2 : 1;

@@ -661,7 +661,7 @@ EngineErrorCode TapeDevice::nextVolume(int flag)
             return rc;
         uint32_t used = 0;
         if (const EngineErrorCode rc = format_->writeContinuationRecord(frame(), used, blockSize_, media(),
-                                                                        blockPosition_, lastFile_, true))
+                                                                        blockPosition_, splitFile(), true))
             return rc;
         ScsiData view(used, frameAddress(0), eConventionalMemory);
         const EngineErrorCode rc = classifyWrite(drive_->tapeWrite(view, 1));
@@ -677,7 +677,7 @@ EngineErrorCode TapeDevice::nextVolume(int flag)
     format_->countBlocks(format_->getByteCount(), blockSize_, blockPosition_, framesCarryParity(), blockSize_);
     uint32_t used = 0;
     if (const EngineErrorCode rc = format_->writeContinuationRecord(staging_.get(), used, blockSize_, media(),
-                                                                    blockPosition_, lastFile_, false))
+                                                                    blockPosition_, splitFile(), false))
         return rc;
     if (const EngineErrorCode rc = putRecord(used))
         return rc;
@@ -685,6 +685,16 @@ EngineErrorCode TapeDevice::nextVolume(int flag)
     std::vector<uint8_t> carried;
     carried.swap(carry_);
     return carried.empty() ? eEngineOk : putBytes(carried.data(), static_cast<uint32_t>(carried.size()));
+}
+
+const FileRecordData& TapeDevice::splitFile() const
+{
+    // The engine hands the file being written in its status text, named by its full path, so
+    // that a catalog rebuilt from the next volume alone can place the file's rest.
+    if (operation_ != nullptr && operation_->status.currentNode != nullptr && operation_->status.subtype == 13 &&
+        operation_->status.text.getName().find('\\') != std::string::npos)
+        return operation_->status.text;
+    return lastFile_;
 }
 
 EngineErrorCode TapeDevice::readFrame(uint32_t needed)
@@ -1041,6 +1051,8 @@ EngineErrorCode TapeDevice::rebuildCatalog()
             CatalogDriveRecord drive;
             const char letter[3] = {path[0], ':', '\0'};
             drive.setDisplayText(letter);
+            // Such tapes do not say what kind of drive it was; a drive of no kind lists nothing.
+            drive.setDriveKind(kDriveOther);
             drive.setDriveNumber(static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(path[0])) - 'A'));
             drive.setMediumPosition(position);
             drive.setVolumeNumber(media().getVolumeNumber());

@@ -113,6 +113,8 @@ private:
     EngineErrorCode padFrame();
     EngineErrorCode readFrame(uint32_t needed);
     EngineErrorCode readBlocks(uint32_t bytes);
+    // The file that a volume change splits, as its continuation records name it.
+    const FileRecordData& splitFile() const;
     void passParityOfUsedFrame();
     // Forward skip through the read path.
     EngineErrorCode skipBlocks(uint32_t count);

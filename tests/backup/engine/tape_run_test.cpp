@@ -132,6 +132,7 @@ protected:
         ASSERT_EQ(TapeDevice::allocTransferBuffer(), 0);
         makeHostDir('F', "CAT");
         makeHostDir('F', "REBUILT");
+        makeHostDir('F', "LATER");
     }
     void TearDown() override
     {
@@ -202,7 +203,7 @@ protected:
         while (seen.calls < 100000) {
             ++seen.calls;
             op.run(list, device, catalog);
-            if (op.status.event == -1 && op.status.subtype == 13)
+            if (op.status.event == -1 && (op.status.subtype == 12 || op.status.subtype == 13))
                 seen.failedFiles[op.status.text.getName()] = op.status.errorCode;
             if (op.status.event == 9) {
                 seen.fatal = op.status.errorCode;
@@ -248,7 +249,7 @@ protected:
         return catalog.getName();
     }
 
-    Seen restoreTo(CatalogFile& catalog, const std::string& destination, uint32_t* completed)
+    Seen restoreTo(CatalogFile& catalog, const std::string& destination, uint32_t* completed, uint32_t firstVolume = 1)
     {
         DriveList list(&catalog);
         for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
@@ -260,7 +261,7 @@ protected:
         restore.setDestinationMode(2);
         restore.setDestinationPath(destination);
         TapeDevice device(&catalog);
-        insert(1);
+        insert(firstVolume);
         Seen seen = drive(restore, &list, &device, &catalog);
         *completed = restore.getCounter(Operation::eCompleted).get(nullptr);
         return seen;
@@ -283,13 +284,13 @@ protected:
 
     // Rebuilds the catalogs of the cartridges from `first` on into F:\REBUILT, the way the
     // rebuild dialog does: the drive's descriptor read from the cartridge first.
-    Seen rebuild(uint32_t first)
+    Seen rebuild(uint32_t first, const char* into = "F:\\REBUILT")
     {
         insert(first);
         TapeDevice device(0, 2, 0, "SIM");
         device.exchangeMediaInfo(std::make_unique<MediaInfo>());
         EXPECT_EQ(device.readMediaHeader(nullptr), 0);
-        CatalogDirectory folder("F:\\REBUILT");
+        CatalogDirectory folder(into);
         RebuildOperation op(&folder, 0);
         return drive(op, nullptr, &device, nullptr);
     }
@@ -396,6 +397,48 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     EXPECT_TRUE(again.failedFiles.empty());
     EXPECT_EQ(completed, static_cast<uint32_t>(files));
     expectSameTree("D:\\AGAIN\\SRC");
+
+    // From the second cartridge alone: the split file's rest is placed under its own folders
+    // and passed over by a restore, and everything behind it is catalogued and restored.
+    const Seen later = rebuild(2, "F:\\LATER");
+    EXPECT_EQ(later.fatal, 20);
+    EXPECT_TRUE(later.volumesAsked.empty());
+    CatalogDirectory laterFolder("F:\\LATER");
+    CatalogFile* part = laterFolder.first(true);
+    ASSERT_NE(part, nullptr);
+    const std::vector<std::string> whole = catalogRecords(catalogName);
+    const std::vector<std::string> rest = catalogRecords(part->getName());
+    const auto firstOnTwo =
+        std::find_if(whole.begin(), whole.end(), [](const std::string& r) { return r.find("volume 2") != std::string::npos; });
+    ASSERT_NE(firstOnTwo, whole.end());
+    ASSERT_GE(rest.size(), 2u);
+    const auto continued = std::find_if(rest.begin(), rest.end(), [](const std::string& r) { return r.find("status 772") != std::string::npos; });
+    ASSERT_NE(continued, rest.end());
+    EXPECT_EQ(rest.front(), "5 C: position 0 volume 2");
+    EXPECT_EQ(std::vector<std::string>(continued + 1, rest.end()), std::vector<std::string>(firstOnTwo, whole.end()));
+    // The folders named before the split file are those of its path, at their depths.
+    const std::string split = (firstOnTwo - 1)->substr(2, (firstOnTwo - 1)->find(' ', 2) - 2);
+    EXPECT_EQ(continued->substr(0, 2 + split.size()), "7 " + split);
+    for (auto r = rest.begin() + 1; r != continued; ++r)
+        EXPECT_EQ(r->substr(0, 2), "6 ") << *r;
+    ASSERT_EQ(dos::mkdir("D:\\PART"), 0);
+    const Seen partly = restoreTo(*part, "D:\\PART", &completed, 2);
+    EXPECT_EQ(partly.fatal, 0);
+    EXPECT_TRUE(partly.failedFiles.empty());
+    std::map<std::string, Entry> source;
+    std::map<std::string, Entry> copy;
+    collect("C:\\SRC", "", &source);
+    collect("D:\\PART\\SRC", "", &copy);
+    uint32_t files2 = 0;
+    for (const auto& [path, entry] : copy) {
+        if (entry.attrib & 0x10)
+            continue;
+        ++files2;
+        EXPECT_TRUE(entry.bytes == source.at(path).bytes) << path;
+        EXPECT_NE(path.substr(path.rfind('\\') + 1), split) << path;
+    }
+    EXPECT_EQ(files2, completed);
+    EXPECT_EQ(completed, static_cast<uint32_t>(whole.end() - firstOnTwo - std::count_if(firstOnTwo, whole.end(), [](const std::string& r) { return r[0] != '7'; })));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uint16_t{0}),
