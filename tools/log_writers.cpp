@@ -7,6 +7,8 @@
 
 #include "aspisrb.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dlls/panora/panora.h"
+#include "platform/dlls/utilon/utilon.h"
 #include "platform/win/windows.h"
 #include "scsicdb.h"
 #include "tools/app_device.h"
@@ -30,14 +32,17 @@ constexpr uint16_t kTypeLabel = 13810;
 // The longest piece of a copied file on one log line.
 constexpr int kFilePiece = 80;
 
-std::string ruleLine() { return std::string(eLogWidth, '='); }
+std::string ruleLine()
+{
+    char out[eLogWidth + 48];
+    return PADCH(out, "=", '=', eLogWidth);
+}
 
-// The text between runs of "=" to the log's width; an odd remainder goes to the right run.
 std::string centredLine(const std::string& text)
 {
-    if (static_cast<int>(text.size()) >= eLogWidth) return text;
-    const size_t rest = static_cast<size_t>(eLogWidth) - text.size();
-    return std::string(rest / 2, '=') + text + std::string(rest - rest / 2, '=');
+    char out[eLogWidth + 48];
+    if (text.size() >= static_cast<size_t>(eLogWidth)) return text;
+    return CENTERCH(out, text.c_str(), '=', eLogWidth);
 }
 
 void line(Log& log, const std::string& text) { log.writeln(text.c_str(), 1); }
@@ -51,6 +56,26 @@ std::string label(uint16_t id)
 }
 
 }  // namespace
+
+void writeLogHeader(Log& log)
+{
+    if (!log.isValid()) return;
+    line(log, ruleLine());
+    line(log, centredLine(appString(kLogFileTitle)));
+    char picture[128];
+    char date[128];
+    char time[128];
+    INTERNATIONALLONGDATE(picture, 0, 0);
+    TODAYSTRING(date, picture, 1);
+    INTERNATIONALTIME(picture, 0);
+    CURRENTTIMESTRING(time, picture, 1);
+    line(log, centredLine(std::string(" ") + date + "   " + time + " "));
+    line(log, ruleLine());
+    line(log, "");
+    log.commit();
+    writeLogTitle(log, appString(kCurrentDeviceTitle).c_str());
+    writeDeviceInfoToLog(log, currentDevice);
+}
 
 void writeLogTitle(Log& log, const char* title)
 {
@@ -226,4 +251,78 @@ void writeSystemInfoToLog(Log& log)
     line(log, appString(13845) + appString(getWindowsModeText()));
     line(log, "");
     log.commit();
+}
+
+void writeTavikScsiIniToLog(Log& log)
+{
+    if (!log.isValid()) return;
+    const char* found = FINDTHEINI();
+    if (found == nullptr) return;
+    std::string path = found;
+    writeFileToLog(log, path.data());
+}
+
+namespace {
+
+constexpr uint16_t kYesText = 13871;
+constexpr uint16_t kNoText = 13872;
+
+std::string yesNo(bool on) { return appString(on ? kYesText : kNoText); }
+
+// A preference block: its title, an empty line, its lines, an empty line.
+template <class Lines>
+void preferenceBlock(Log& log, uint16_t title, Lines lines)
+{
+    if (!log.isValid()) return;
+    writeLogTitle(log, appString(title).c_str());
+    line(log, "");
+    lines();
+    line(log, "");
+    log.commit();
+}
+
+// Lines of "[ ]" boxes, one per text, checked by the bits of the mask from bit 0 up.
+void boxLines(Log& log, uint16_t firstText, int count, unsigned mask)
+{
+    for (int i = 0; i < count; ++i)
+        line(log, std::string((mask >> i) & 1 ? "[X]" : "[ ]") + appString(static_cast<uint16_t>(firstText + i)));
+}
+
+}  // namespace
+
+void writeAppPreferencesToLog(Log& log, ScsiStruct* prefs)
+{
+    if (prefs == nullptr) return;
+    preferenceBlock(log, 13873, [&] {
+        line(log, label(11154) + appString(prefs->getMode() == 0 ? 11155 : 11156));
+        line(log, appString(13867) + prefs->getLogDirectory());
+        line(log, appString(13868) + prefs->getLogName());
+        line(log, appString(13869) + yesNo(prefs->getLongErase() != 0));
+        line(log, appString(13870) + yesNo(prefs->getScanIdsAndLuns() != 0));
+    });
+}
+
+void writeDiagsPreferencesToLog(Log& log, unsigned short testMask, unsigned short loops)
+{
+    preferenceBlock(log, 13874, [&] {
+        boxLines(log, 13860, 4, testMask);
+        line(log, appString(13877) + yesNo(loops == 0));
+        line(log, appFormat(13878, loops));
+    });
+}
+
+void writeFormatPreferencesToLog(Log& log, ScsiStruct* prefs)
+{
+    if (prefs == nullptr) return;
+    preferenceBlock(log, 13875, [&] {
+        line(log, appString(13879) + appString(prefs->getCartridgeFormat() == 0 ? 13880 : 13881));
+        line(log, appFormat(13882, prefs->getNumberOfFats()));
+        line(log, appFormat(13883, prefs->getFatSize() != 0 ? 128 : 64));
+        line(log, appString(13884) + yesNo(prefs->getZeroCartridge() != 0));
+    });
+}
+
+void writeHistoryPreferencesToLog(Log& log, unsigned short markMask)
+{
+    preferenceBlock(log, 13876, [&] { boxLines(log, 13833, 7, markMask); });
 }

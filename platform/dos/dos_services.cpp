@@ -92,6 +92,12 @@ bool dosCall(Registers& r)
         return true;
     case 0x32:
         return driveParameterBlock(r);
+    case 0x33:
+        // AL = 05h: the boot drive (1 = A) in DL; the PC boots from C: when it has one.
+        if (r.al() != 0x05)
+            return false;
+        r.dx = static_cast<uint16_t>((r.dx & 0xFF00u) | (drives().drive(2) != nullptr ? 3 : 1));
+        return true;
     case 0x36:
         return diskFreeCall(r);
     default:

@@ -12,6 +12,7 @@ constexpr uint16_t kInvalidFunction = 0x0001;
 constexpr uint16_t kOutOfMemory = 0x0008;
 constexpr uint32_t kNameLength = 38;
 constexpr uint32_t kSectorLength = 2048;
+constexpr uint32_t kDriveTableLength = 26;
 
 uint16_t driveNumber(uint8_t letter)
 {
@@ -102,6 +103,16 @@ uint16_t _MSCDEXNUMCDROMDRIVES()
     dos::Registers r;
     r.ax = 0x1500;
     return multiplex(r) == 0 ? r.bx : 0;
+}
+
+uint16_t _MSCDEXGETCDROMDRIVELETTERS(uint8_t* table)
+{
+    dos::Registers r;
+    r.ax = 0x150D;
+    uint8_t numbers[kDriveTableLength] = {};
+    const uint16_t result = withBuffer(r, kDriveTableLength, numbers);
+    std::memcpy(table, numbers, kDriveTableLength);
+    return result;
 }
 
 uint16_t _MSCDEXGETCOPYRIGHTFILENAME(uint8_t driveLetter, char* buffer)

@@ -9,6 +9,9 @@ uint16_t _ISMSCDEXINSTALLED();
 // 12: hands the device-driver request at the real-mode address to the drive's driver;
 // 0 when the extensions took it, else their error code.
 uint16_t _MSCDEXSENDDEVICEDRIVERREQUEST(uint8_t driveLetter, uint32_t requestRealModeAddress);
+// The drive numbers (0 = A) of the CD-ROM drives into the 26-byte `table`, in the order the
+// extensions keep them; the bytes behind the last drive are 0. 0, or the extensions' error code.
+uint16_t _MSCDEXGETCDROMDRIVELETTERS(uint8_t* table);
 // 13: the number of CD-ROM drive letters.
 uint16_t _MSCDEXNUMCDROMDRIVES();
 // 14, 15, 16: the disc's file names (up to 37 characters and a zero) into `buffer`, which
