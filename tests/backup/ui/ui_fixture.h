@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,8 +100,10 @@ public:
             }
             return 1;
         }
+        if (notified) notified(id, code);
         return 0;
     }
+    std::function<void(UINT, WORD)> notified;
 
     DriveList* driveList;
     std::unique_ptr<DriveListBox> drives;
