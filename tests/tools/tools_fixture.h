@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -110,6 +111,7 @@ struct ToolsFixture : ::testing::Test {
     std::string hostFile(const std::string& name) const { return pc.file("drive_c/" + name); }
     void writeFile(const std::string& name, const std::string& text) const
     {
+        std::filesystem::create_directories(std::filesystem::path(hostFile(name)).parent_path());
         std::ofstream(hostFile(name), std::ios::binary) << text;
     }
     std::string readFile(const std::string& name) const
