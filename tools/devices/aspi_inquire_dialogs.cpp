@@ -1,0 +1,167 @@
+#include "tools/devices/aspi_inquire_dialogs.h"
+
+#include <cstdio>
+#include <iterator>
+
+#include "aspisrb.h"
+#include "tools/app_strings.h"
+#include "tools/devices/aspi_requests.h"
+
+namespace {
+
+enum : int {
+    kNumberItem = 101,
+    kManagerItem = 102,
+    kScsiIdItem = 103,
+    kAdapterNameItem = 104,
+    kBiosLabelItem = 105,
+    kSegmentItem = 106,
+    kSpinItem = 107,
+    kSpinLabelItem = 108,
+    kSlowItem = 109,
+    kDisconnectItem = 110,
+    kAutoSenseItem = 111,
+    kDmaChannelItem = 112,
+    kDmaSpeedItem = 113,
+    kIrqItem = 114,
+    kPortItem = 115,
+    kFirstSwitchItem = 116,
+};
+
+constexpr uint16_t kSpinPeriod = 150;
+constexpr uint16_t kSpinLabelFormat = 11135;
+constexpr uint16_t kBiosLabelText = 13509;
+constexpr uint16_t kNoBiosText = 13510;
+constexpr int16_t kHighestId = 7;
+
+const char* const kDmaSpeeds[] = {"5.0 MB/s", "6.7 MB/s", "8.0 MB/s", "10.0 MB/s", "5.7 MB/s"};
+
+}  // namespace
+
+AspiInquireDlg::AspiInquireDlg(zWindow* parent, zResId id)
+    : InfoDialog(parent, id),
+      number_(std::make_unique<AppStaticText>(this, kNumberItem)),
+      managerName_(std::make_unique<AppStaticText>(this, kManagerItem)),
+      scsiId_(std::make_unique<AppStaticText>(this, kScsiIdItem)),
+      adapterName_(std::make_unique<AppStaticText>(this, kAdapterNameItem))
+{
+    centerDialog();
+}
+
+AspiInquireDlg::~AspiInquireDlg() = default;
+
+void AspiInquireDlg::initialize()
+{
+    AspiHostInquirySrb srb(adapter_);
+    sendAspiRequest(srb);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", adapter_);
+    number_->text(text);
+    std::snprintf(text, sizeof text, "%d", srb.getByte(9));
+    scsiId_->text(text);
+    adapterName_->text(srb.getHostAdapterName(text));
+    managerName_->text(srb.getAspiManagerName(text));
+}
+
+RV3300InquireDlg::RV3300InquireDlg(zWindow* parent, zResId id)
+    : AspiInquireDlg(parent, id),
+      segment_(std::make_unique<AppStaticText>(this, kSegmentItem)),
+      spinLabel_(std::make_unique<AppStaticText>(this, kSpinLabelItem)),
+      spin_(std::make_unique<zDorvexSpinButton>(this, kSpinItem, kSpinPeriod)),
+      slowTransfers_(std::make_unique<AppCheckBox>(this, kSlowItem)),
+      preventDisconnect_(std::make_unique<AppCheckBox>(this, kDisconnectItem)),
+      noAutoSense_(std::make_unique<AppCheckBox>(this, kAutoSenseItem))
+{
+    spin_->setCycleNotify(this, &RV3300InquireDlg::changeOptions);
+    changeOptions(nullptr);
+}
+
+RV3300InquireDlg::~RV3300InquireDlg() = default;
+
+void RV3300InquireDlg::initialize()
+{
+    AspiInquireDlg::initialize();
+    AspiHostInquirySrb srb(adapter_);
+    sendAspiRequest(srb);
+    if (srb.isTavikHost()) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%Xh", srb.getWordI(42));
+        setHostSegment(text);
+    }
+    // The construction showed the options before the adapter was known.
+    checkOptions();
+}
+
+void RV3300InquireDlg::setHostSegment(char* text)
+{
+    segment_->text(text);
+}
+
+int RV3300InquireDlg::changeOptions(zEvent* event)
+{
+    // The cycle's high word names the arrow: 0 the increase arrow, 1 the decrease arrow.
+    if (event)
+        scsiId_ = static_cast<int16_t>(scsiId_ + (event->hiParam2() == 0 ? 1 : -1));
+    if (scsiId_ < 0) scsiId_ = kHighestId;
+    if (scsiId_ > kHighestId) scsiId_ = 0;
+    spinLabel_->text(appFormat(kSpinLabelFormat, scsiId_).c_str());
+    checkOptions();
+    return 1;
+}
+
+void RV3300InquireDlg::checkOptions()
+{
+    AspiHostInquirySrb srb(adapter_);
+    sendAspiRequest(srb);
+    const uint8_t options = srb.getOption(static_cast<uint32_t>(scsiId_));
+    slowTransfers_->check((options & 0x01) != 0);
+    preventDisconnect_->check((options & 0x04) != 0);
+    noAutoSense_->check((options & 0x08) != 0);
+}
+
+TavikAspiInquireDlg::TavikAspiInquireDlg(zWindow* parent, zResId id)
+    : RV3300InquireDlg(parent, id),
+      biosLabel_(std::make_unique<AppStaticText>(this, kBiosLabelItem)),
+      dmaChannel_(std::make_unique<AppStaticText>(this, kDmaChannelItem)),
+      dmaSpeed_(std::make_unique<AppStaticText>(this, kDmaSpeedItem)),
+      irqLevel_(std::make_unique<AppStaticText>(this, kIrqItem)),
+      portAddress_(std::make_unique<AppStaticText>(this, kPortItem))
+{
+    for (int i = 0; i < kSwitches; ++i)
+        switches_[i] = std::make_unique<AppCheckBox>(this, kFirstSwitchItem + i);
+}
+
+TavikAspiInquireDlg::~TavikAspiInquireDlg() = default;
+
+void TavikAspiInquireDlg::initialize()
+{
+    RV3300InquireDlg::initialize();
+    AspiHostInquirySrb srb(adapter_);
+    sendAspiRequest(srb);
+    char text[32];
+    biosLabel_->text(appString(kBiosLabelText).c_str());
+    const uint32_t bios = srb.getBiosBaseAddress();
+    if (bios != 0)
+        std::snprintf(text, sizeof text, "%lXh", static_cast<unsigned long>(bios));
+    else
+        std::snprintf(text, sizeof text, "%s", appString(kNoBiosText).c_str());
+    setHostSegment(text);
+
+    const uint8_t dma = srb.getByte(47);
+    std::snprintf(text, sizeof text, "%d", dma & 0x0F);
+    dmaChannel_->text(text);
+    const uint8_t speed = srb.getByte(42);
+    dmaSpeed_->text(speed < std::size(kDmaSpeeds) ? kDmaSpeeds[speed] : "");
+    std::snprintf(text, sizeof text, "%dh", (dma >> 4) & 0x0F);
+    irqLevel_->text(text);
+    std::snprintf(text, sizeof text, "%dh", srb.getPortAddress());
+    portAddress_->text(text);
+
+    const uint8_t flags = srb.getByte(49);
+    const uint8_t board = srb.getByte(46) & 0x0F;
+    const bool disconnect = (srb.getByte(48) & 0x80) != 0 && board != 4 && board != 5;
+    const bool states[kSwitches] = {(flags & 0x80) != 0, disconnect, (flags & 0x40) != 0, (flags & 0x10) != 0,
+                                    (flags & 0x20) != 0};
+    for (int i = 0; i < kSwitches; ++i)
+        switches_[i]->check(states[i]);
+}

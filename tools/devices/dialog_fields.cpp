@@ -1,0 +1,21 @@
+#include "tools/devices/dialog_fields.h"
+
+DialogFields::DialogFields(zDialogFrame* dialog, std::initializer_list<int> texts, std::initializer_list<int> boxes)
+{
+    for (int id : texts)
+        texts_[id] = std::make_unique<AppStaticText>(dialog, id);
+    for (int id : boxes)
+        boxes_[id] = std::make_unique<AppCheckBox>(dialog, id);
+}
+
+void DialogFields::setText(int id, const std::string& text)
+{
+    if (auto it = texts_.find(id); it != texts_.end())
+        it->second->text(text.c_str());
+}
+
+void DialogFields::setCheck(int id, bool on)
+{
+    if (auto it = boxes_.find(id); it != boxes_.end())
+        it->second->check(on);
+}

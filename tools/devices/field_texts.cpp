@@ -1,0 +1,21 @@
+#include "tools/devices/field_texts.h"
+
+#include "platform/dlls/utilon/utilon.h"
+#include "tools/app_strings.h"
+
+namespace {
+
+constexpr uint16_t kBytesText = 13579;
+
+}  // namespace
+
+std::string withSeparators(uint32_t value)
+{
+    char text[32];
+    return COMMAIZE(text, value);
+}
+
+std::string bytesText(uint32_t value)
+{
+    return withSeparators(value) + appString(kBytesText);
+}

@@ -1,0 +1,9 @@
+#include "tools/devices/info_dialog.h"
+
+int InfoDialog::command(zCommandEvt* event)
+{
+    if (event->cmd() != IDCANCEL && event->cmd() != IDOK)
+        return 0;
+    endModal(static_cast<int>(event->cmd()));
+    return 1;
+}
