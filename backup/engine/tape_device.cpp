@@ -967,7 +967,8 @@ EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinua
         format_->readSetHeader(staging_.get(), *target);
         blockPosition_ = 1;
         const int type = format_->recordType(staging_.get());
-        const bool passOn = skipContinuations != 0 ? (type == eSetHeaderRecord || type == eVolumeStartRecord)
+        // Passing continuations stops at the next set that begins here, not at it.
+        const bool passOn = skipContinuations != 0 ? type == eVolumeStartRecord
                                                    : getWordAt(staging_.get(), 10) == eSetCloseRecord;
         if (!passOn) {
             if (skipContinuations == 0 && type == eVolumeStartRecord && getOperation() != nullptr &&

@@ -124,7 +124,8 @@ protected:
         BackupDrivesFixture::SetUp();
         pc_ = std::make_unique<test_support::SimPc>(
             kTapePc, std::vector<test_support::Image>{{"first.tap", kFirstCartridge, 0x13},
-                                                      {"second.tap", kSecondCartridge, 0x13}});
+                                                      {"second.tap", kSecondCartridge, 0x13},
+                                                      {"sets.tap", 3 * kSecondCartridge, 0x13}});
         writeHostFile('F', "TAPEDRV.DAT", "1\"TAVIK   SIM TAPE        \"0\n");
         TapeDevice::setDriveTablePath("F:\\TAPEDRV.DAT");
         // The program's defaults: `bSyTOS_132` 1 passes a directory record's second block.
@@ -133,6 +134,7 @@ protected:
         makeHostDir('F', "CAT");
         makeHostDir('F', "REBUILT");
         makeHostDir('F', "LATER");
+        makeHostDir('F', "BYFILE");
     }
     void TearDown() override
     {
@@ -142,14 +144,17 @@ protected:
         BackupDrivesFixture::TearDown();
     }
 
-    // Puts the cartridge of `volume` (1 or 2) into the drive.
+    // Puts the cartridge of `volume` (1 or 2, 3 the large one) into the drive.
     void insert(uint32_t volume)
     {
         std::string error;
         auto* target = static_cast<scsibus::TapeTarget*>(scsibus::bus().adapter(0)->unit(2, 0));
         ASSERT_TRUE(target->changeCartridge(cartridge(volume), error)) << error;
     }
-    std::string cartridge(uint32_t volume) const { return pc_->file(volume == 1 ? "first.tap" : "second.tap"); }
+    std::string cartridge(uint32_t volume) const
+    {
+        return pc_->file(volume == 1 ? "first.tap" : volume == 2 ? "second.tap" : "sets.tap");
+    }
 
     int makeTree()
     {
@@ -227,7 +232,7 @@ protected:
     }
 
     // Backs the tree up to the two cartridges; the catalog's path.
-    std::string backUp(uint16_t ecc, uint32_t* completed)
+    std::string backUp(uint16_t ecc, uint32_t* completed, bool append = false)
     {
         EngineErrorCode rc = 0;
         CatalogFile catalog("F:\\CAT\\", &rc);
@@ -235,16 +240,20 @@ protected:
         CatalogSetHeader header;
         EXPECT_EQ(catalog.writeHeader(header), 0);
         TapeDevice device(0, 2, 0, "SIM");
-        format(device, ecc);
+        if (append) {
+            device.exchangeMediaInfo(std::make_unique<MediaInfo>());
+            EXPECT_EQ(device.readMediaHeader(nullptr), 0);
+        } else {
+            format(device, ecc);
+        }
         DriveList list;
         list.findDrive(2)->setTagState(1);
         BackupOperation backup(static_cast<uint16_t>(0));
         const Seen seen = drive(backup, &list, &device, &catalog);
         EXPECT_EQ(seen.fatal, 0);
         EXPECT_TRUE(seen.failedFiles.empty());
-        EXPECT_EQ(seen.blankCartridges, 1);
         EXPECT_EQ(backup.status.event, 4);
-        EXPECT_EQ(device.getMediaInfo()->getVolumeNumber(), 2u);
+        spanned_ = seen.blankCartridges;
         *completed = backup.getCounter(Operation::eCompleted).get(nullptr);
         return catalog.getName();
     }
@@ -284,14 +293,14 @@ protected:
 
     // Rebuilds the catalogs of the cartridges from `first` on into F:\REBUILT, the way the
     // rebuild dialog does: the drive's descriptor read from the cartridge first.
-    Seen rebuild(uint32_t first, const char* into = "F:\\REBUILT")
+    Seen rebuild(uint32_t first, const char* into = "F:\\REBUILT", uint16_t selectionMode = 0)
     {
         insert(first);
         TapeDevice device(0, 2, 0, "SIM");
         device.exchangeMediaInfo(std::make_unique<MediaInfo>());
         EXPECT_EQ(device.readMediaHeader(nullptr), 0);
         CatalogDirectory folder(into);
-        RebuildOperation op(&folder, 0);
+        RebuildOperation op(&folder, selectionMode);
         return drive(op, nullptr, &device, nullptr);
     }
 
@@ -336,6 +345,7 @@ protected:
     }
 
     std::unique_ptr<test_support::SimPc> pc_;
+    int spanned_ = 0;   // blank cartridges the last backup asked for
 };
 
 TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
@@ -345,6 +355,7 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     uint32_t completed = 0;
     const std::string catalogName = backUp(ecc, &completed);
     EXPECT_EQ(completed, static_cast<uint32_t>(files));
+    EXPECT_EQ(spanned_, 1);
 
     // Restored elsewhere from the catalog: the second cartridge is asked for once.
     CatalogFile stored(catalogName.c_str());
@@ -439,6 +450,34 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     }
     EXPECT_EQ(files2, completed);
     EXPECT_EQ(completed, static_cast<uint32_t>(whole.end() - firstOnTwo - std::count_if(firstOnTwo, whole.end(), [](const std::string& r) { return r[0] != '7'; })));
+}
+
+TEST_P(TapeRunTest, TwoSetsOnOneCartridgeRebuiltSetBySetAndFileByFile)
+{
+    const uint16_t ecc = GetParam();
+    makeTree();
+    uint32_t completed = 0;
+    // The large cartridge holds both sets whole.
+    insert(3);
+    const std::string first = backUp(ecc, &completed, false);
+    test_support::setVirtualClock(1996, 3, 15, 11, 5);
+    const std::string second = backUp(ecc, &completed, true);
+    EXPECT_EQ(spanned_, 0);
+    for (uint16_t mode : {uint16_t{0}, uint16_t{1}}) {
+        SCOPED_TRACE(mode);
+        const char* folder = mode == 0 ? "F:\\REBUILT" : "F:\\BYFILE";
+        const Seen rebuilt = rebuild(3, folder, mode);
+        EXPECT_EQ(rebuilt.fatal, 20);
+        CatalogDirectory found(folder);
+        // Newest set first.
+        CatalogFile* newest = found.first(true);
+        ASSERT_NE(newest, nullptr);
+        CatalogFile* oldest = found.next();
+        ASSERT_NE(oldest, nullptr);
+        EXPECT_EQ(found.next(), nullptr);
+        EXPECT_EQ(catalogRecords(newest->getName()), catalogRecords(second));
+        EXPECT_EQ(catalogRecords(oldest->getName()), catalogRecords(first));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uint16_t{0}),
