@@ -175,6 +175,11 @@ void alwaysOnTop(HWND window)
 void Command(HWND window, WPARAM id, LPARAM lParam)
 {
     const uint16_t notification = HIWORD(static_cast<uint32_t>(lParam));
+    const bool fromEditOrList = id == IDC_ARTIST || id == IDC_DISC || id == IDC_TRACKTITLE || id == IDC_TRACKLIST;
+    // Buttons also tell of being pressed and let go; only a click, a second click, a menu item or a
+    // key commands.
+    if (!fromEditOrList && notification != BN_CLICKED && notification != 1 && notification != BN_DOUBLECLICKED)
+        return;
     switch (id) {
     case IDC_PLAY: play(window); break;
     case IDC_STOP:

@@ -172,17 +172,12 @@ void OutputText(HWND window, HDC dc, int x, int y, int width, int height, const 
     giveDc(window, dc, own);
 }
 
-void UpdateTimeDisplay(HWND window, HDC dc, uint8_t discMinute, uint8_t discSecond, uint8_t discFrame,
-                       uint8_t trackMinute, uint8_t trackSecond, uint8_t trackFrame)
+void FormatTimes(uint8_t discMinute, uint8_t discSecond, uint8_t discFrame, uint8_t trackMinute, uint8_t trackSecond,
+                 uint8_t trackFrame, char* elapsed, char* remaining, size_t size)
 {
-    const bool iconic = IsIconic(window);
     if (CurrentTrack == 0 || DeviceState == eWaiting) {
-        if (iconic) {
-            OutputLED(window, dc, kIconTimeX, kIconTimeY, "00:00");
-            return;
-        }
-        OutputLED(window, dc, kElapsedX, kLedY, "00:00");
-        OutputLED(window, dc, kRemainX, kLedY, "00:00");
+        std::snprintf(elapsed, size, "00:00");
+        std::snprintf(remaining, size, "00:00");
         return;
     }
     const TrackRecord& t = TrackOf(CurrentTrack);
@@ -194,27 +189,34 @@ void UpdateTimeDisplay(HWND window, HDC dc, uint8_t discMinute, uint8_t discSeco
     }
     const int32_t discPosition = packedSectors(discMinute, discSecond, discFrame);
     const int32_t trackSectors = packedSectors(trackMinute, trackSecond, trackFrame) + 150;
-    char text[32];
     if (!Flags.discTime)
-        std::snprintf(text, sizeof text, "%02d:%02d", trackMinute, trackSecond);
+        std::snprintf(elapsed, size, "%02d:%02d", trackMinute, trackSecond);
     else if (PlayMode == eNormal)
-        duration(text, sizeof text, discPosition);
+        duration(elapsed, size, discPosition);
     else
-        duration(text, sizeof text, static_cast<int32_t>(t.orderOffset) + trackSectors);
-    if (iconic) {
-        OutputLED(window, dc, kIconTimeX, kIconTimeY, text);
+        duration(elapsed, size, static_cast<int32_t>(t.orderOffset) + trackSectors);
+    int32_t left = 0;
+    if (!Flags.discTime)
+        left = static_cast<int32_t>(t.length) - trackSectors;
+    else if (PlayMode == eNormal)
+        left = static_cast<int32_t>(LastSector) - discPosition;
+    else
+        left = static_cast<int32_t>(t.orderRemainder) - trackSectors;
+    duration(remaining, size, left);
+}
+
+void UpdateTimeDisplay(HWND window, HDC dc, uint8_t discMinute, uint8_t discSecond, uint8_t discFrame,
+                       uint8_t trackMinute, uint8_t trackSecond, uint8_t trackFrame)
+{
+    char elapsed[32], remaining[32];
+    FormatTimes(discMinute, discSecond, discFrame, trackMinute, trackSecond, trackFrame, elapsed, remaining,
+                sizeof elapsed);
+    if (IsIconic(window)) {
+        OutputLED(window, dc, kIconTimeX, kIconTimeY, elapsed);
         return;
     }
-    OutputLED(window, dc, kElapsedX, kLedY, text);
-    int32_t remaining = 0;
-    if (!Flags.discTime)
-        remaining = static_cast<int32_t>(t.length) - trackSectors;
-    else if (PlayMode == eNormal)
-        remaining = static_cast<int32_t>(LastSector) - discPosition;
-    else
-        remaining = static_cast<int32_t>(t.orderRemainder) - trackSectors;
-    duration(text, sizeof text, remaining);
-    OutputLED(window, dc, kRemainX, kLedY, text);
+    OutputLED(window, dc, kElapsedX, kLedY, elapsed);
+    OutputLED(window, dc, kRemainX, kLedY, remaining);
 }
 
 void RedrawTimes(HWND window)

@@ -3,6 +3,7 @@
 // number and state, the framed boxes and centred texts, the bitmap buttons, the track-list
 // rows, the channel buttons and the widening for the options panel. A null device context
 // makes an operation use the window's own and release it afterwards.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/win/windows.h"
@@ -25,6 +26,9 @@ int32_t SecondsOf(int32_t sectors, bool asDuration);
 
 void UpdateTimeDisplay(HWND window, HDC dc, uint8_t discMinute, uint8_t discSecond, uint8_t discFrame,
                        uint8_t trackMinute, uint8_t trackSecond, uint8_t trackFrame);
+// The elapsed and remaining texts of the time display for these Q-channel times.
+void FormatTimes(uint8_t discMinute, uint8_t discSecond, uint8_t discFrame, uint8_t trackMinute, uint8_t trackSecond,
+                 uint8_t trackFrame, char* elapsed, char* remaining, size_t size);
 // The times from the last Q-channel read.
 void RedrawTimes(HWND window);
 void UpdateTrackDisplay(HWND window, HDC dc, unsigned track);

@@ -234,7 +234,7 @@ void EnableControls(HWND window, bool enable)
 
 void EnableSearchButtons(HWND window, bool enable)
 {
-    if (Flags.searchEnabled == enable)
+    if (Flags.searchEnabled == enable && IsWindowEnabled(GetDlgItem(window, IDC_SEARCH_UP)) == enable)
         return;
     for (uint16_t id : {IDC_SEARCH_DOWN, IDC_SEARCH_CTRL, IDC_SEARCH_UP})
         EnableWindow(GetDlgItem(window, id), enable);
