@@ -35,7 +35,6 @@ Tree& tree()
 
 std::string dirOf(const benchmark::State& state)
 {
-    tree();
     return state.range(0) == 0 ? kDeepDir : "C:\\D" + std::to_string(state.range(0));
 }
 
@@ -49,6 +48,7 @@ std::string existing(const benchmark::State& state, int64_t i)
 
 void OpenClose(benchmark::State& state)
 {
+    tree();
     int64_t i = 0;
     for (auto _ : state) {
         const int h = dos::sopen(existing(state, i++), dos::oRdOnly | dos::oBinary, dos::shDenyWR);
@@ -60,6 +60,7 @@ void OpenClose(benchmark::State& state)
 
 void GetAttributes(benchmark::State& state)
 {
+    tree();
     int64_t i = 0;
     unsigned attrib = 0;
     for (auto _ : state)
@@ -68,6 +69,7 @@ void GetAttributes(benchmark::State& state)
 
 void FindOneName(benchmark::State& state)
 {
+    tree();
     int64_t i = 0;
     dos::FindData found;
     for (auto _ : state) {
@@ -79,6 +81,7 @@ void FindOneName(benchmark::State& state)
 
 void FindAll(benchmark::State& state)
 {
+    tree();
     const std::string pattern = dirOf(state) + "\\*.*";
     dos::FindData found;
     for (auto _ : state) {
@@ -91,6 +94,7 @@ void FindAll(benchmark::State& state)
 
 void CreateRemove(benchmark::State& state)
 {
+    tree();
     const std::string name = dirOf(state) + "\\NEW.DAT";
     for (auto _ : state) {
         const int h = dos::sopen(name, dos::oRdWr | dos::oCreat | dos::oExcl | dos::oBinary, dos::shDenyWR);
@@ -106,6 +110,7 @@ void CreateRemove(benchmark::State& state)
 // directory keeps its size.
 void RestoreOneFile(benchmark::State& state)
 {
+    tree();
     const std::string dir = dirOf(state);
     const std::string temporary = dir + "\\RESTORE.$RS";
     const std::string target = dir + "\\TARGET.DAT";

@@ -1,12 +1,15 @@
 #include "platform/dos/dos_directory.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +27,10 @@ namespace {
 // change again and keep the same stamps.
 constexpr long kStampSettleNs = 10'000'000;
 constexpr size_t kCachedDirectories = 256;
+// What changes a directory's names. The host queues it for every watcher as part of
+// the change itself, so another process's change is known at our next call; the
+// layer's own changes are expected and pass without a new reading.
+constexpr uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 
 struct Name {
     std::string shortName;
@@ -43,8 +50,11 @@ struct Listing {
     struct timespec modified {};
     // Read after the directory's last change had settled, so a name it lacks is absent.
     bool complete = false;
+    int watch = -1;            // the host's change watch on the directory, if it has one
+    bool dirty = true;         // the watch told of a change by someone else
     uint64_t checkedRound = 0;
     uint64_t readRound = 0;
+    uint64_t cleanRound = 0;   // checked by its watch alone: nothing has changed since it was read
     uint64_t used = 0;
     size_t mangled = 0;
     std::vector<Name> names;   // by DOS name
@@ -52,16 +62,156 @@ struct Listing {
     std::map<std::string, uint8_t> side;
 };
 
+// A change the layer made itself, whose report is still to come.
+struct Expected {
+    int watch;
+    uint32_t kind;
+    std::string name;
+};
+
 struct Cache {
     std::map<std::string, Listing> listings;
+    std::vector<Expected> expected;
     uint64_t round = 1;
     uint64_t uses = 0;
+    int notify = -1;   // the watches' queue; without one every check asks the host
+    bool notifyTried = false;
 };
 
 Cache& cache()
 {
     static Cache instance;
     return instance;
+}
+
+int notifier(Cache& c)
+{
+    if (!c.notifyTried) {
+        c.notifyTried = true;
+        c.notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    return c.notify;
+}
+
+bool under(const std::string& path, const std::string& dir)
+{
+    return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+}
+
+void drop(Cache& c, std::map<std::string, Listing>::iterator it);
+
+// A directory and every listing below it: paths under one that moved or went may
+// name other directories from now on.
+void dropTree(Cache& c, const std::string& hostDir)
+{
+    for (auto it = c.listings.begin(); it != c.listings.end();) {
+        const auto next = std::next(it);
+        if (it->first == hostDir || under(it->first, hostDir))
+            drop(c, it);
+        it = next;
+    }
+}
+
+bool expectedChange(Cache& c, const struct inotify_event& e, const char* name)
+{
+    const uint32_t kind = e.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO);
+    for (auto it = c.expected.begin(); it != c.expected.end(); ++it) {
+        if (it->watch == e.wd && it->kind == kind && it->name == name) {
+            c.expected.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void takeChange(Cache& c, const struct inotify_event& e, const char* name)
+{
+    if (e.mask & IN_Q_OVERFLOW) {
+        for (auto& [path, l] : c.listings)
+            l.dirty = true;
+        return;
+    }
+    if (e.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
+        std::vector<std::string> gone;
+        for (const auto& [path, l] : c.listings)
+            if (l.watch == e.wd)
+                gone.push_back(path);
+        for (const std::string& path : gone)
+            dropTree(c, path);
+        return;
+    }
+    const bool sideFile = std::strncmp(name, kSideFileName, std::strlen(kSideFileName)) == 0;
+    if (!(e.mask & IN_IGNORED) && !sideFile && expectedChange(c, e, name))
+        return;
+    for (auto& [path, l] : c.listings) {
+        if (l.watch != e.wd)
+            continue;
+        if (e.mask & IN_IGNORED)
+            l.watch = -1;
+        if (sideFile)
+            l.sideRead = false;
+        else
+            l.dirty = true;
+    }
+}
+
+// Takes every change the watches have queued. The layer's own changes are queued by
+// the time its call returns, so whatever is still expected afterwards never comes.
+void takeChanges(Cache& c)
+{
+    if (c.notify < 0 || c.listings.empty()) {
+        c.expected.clear();
+        return;
+    }
+    constexpr size_t kLargestEvent = sizeof(struct inotify_event) + NAME_MAX + 1;
+    char buffer[16 * kLargestEvent];
+    for (;;) {
+        const ssize_t n = ::read(c.notify, buffer, sizeof buffer);
+        if (n < 0 && errno != EAGAIN) {
+            struct inotify_event lost {};
+            lost.mask = IN_Q_OVERFLOW;
+            takeChange(c, lost, "");
+        }
+        if (n <= 0)
+            break;
+        for (size_t at = 0; at + sizeof(struct inotify_event) <= static_cast<size_t>(n);) {
+            struct inotify_event e {};
+            std::memcpy(&e, buffer + at, sizeof e);
+            const char* name = e.len != 0 ? buffer + at + sizeof e : "";
+            takeChange(c, e, name);
+            at += sizeof e + e.len;
+        }
+        if (static_cast<size_t>(n) + kLargestEvent <= sizeof buffer)
+            break;   // room was left, so the queue is empty
+    }
+    c.expected.clear();
+}
+
+void watch(Cache& c, const std::string& hostDir, Listing& l)
+{
+    const int notify = notifier(c);
+    l.watch = notify < 0 ? -1 : inotify_add_watch(notify, hostDir.c_str(), kNameChanges | IN_ONLYDIR);
+    l.dirty = l.watch < 0;
+}
+
+void drop(Cache& c, std::map<std::string, Listing>::iterator it)
+{
+    const int w = it->second.watch;
+    c.listings.erase(it);
+    if (w < 0)
+        return;
+    for (const auto& [path, l] : c.listings)
+        if (l.watch == w)
+            return;   // the same directory by another path keeps the watch
+    inotify_rm_watch(c.notify, w);
+    std::erase_if(c.expected, [w](const Expected& e) { return e.watch == w; });
+}
+
+void drop(Cache& c, const std::string& hostDir)
+{
+    const auto it = c.listings.find(hostDir);
+    if (it != c.listings.end())
+        drop(c, it);
 }
 
 bool sameTime(const struct timespec& a, const struct timespec& b)
@@ -119,9 +269,11 @@ void nameAll(Listing& listing)
               [](const Name& a, const Name& b) { return a.shortName < b.shortName; });
 }
 
+// The watch goes on first, so a change made while the names are read is reported too.
 bool readNames(const Drive& drive, const std::string& hostDir, const struct stat& st, Listing& out)
 {
     const struct timespec settled = settledBefore();
+    watch(cache(), hostDir, out);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(hostDir.c_str()), closedir);
     if (!dir)
         return false;
@@ -147,7 +299,7 @@ void evictOne(Cache& c)
     for (auto it = c.listings.begin(); it != c.listings.end(); ++it)
         if (it->second.used < oldest->second.used)
             oldest = it;
-    c.listings.erase(oldest);
+    drop(c, oldest);
 }
 
 // The directory's names, checked against the host once per lookup round; null when
@@ -156,19 +308,25 @@ Listing* listing(const Drive& drive, const std::string& hostDir, bool reread = f
 {
     Cache& c = cache();
     auto it = c.listings.find(hostDir);
-    if (it != c.listings.end() && !reread && it->second.checkedRound == c.round) {
-        it->second.used = ++c.uses;
-        return &it->second;
+    if (it != c.listings.end() && !reread) {
+        Listing& l = it->second;
+        if (l.checkedRound != c.round && l.watch >= 0 && !l.dirty)
+            l.checkedRound = l.cleanRound = c.round;
+        if (l.checkedRound == c.round) {
+            l.used = ++c.uses;
+            return &l;
+        }
     }
     struct stat st {};
     if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         if (S_ISREG(st.st_mode))
             errno = ENOTDIR;
         if (it != c.listings.end())
-            c.listings.erase(it);
+            drop(c, it);
         return nullptr;
     }
-    if (it != c.listings.end() && !reread && unchanged(it->second, st)) {
+    // Without a watch the stamps tell; with one, only a reported change comes here.
+    if (it != c.listings.end() && !reread && it->second.watch < 0 && unchanged(it->second, st)) {
         it->second.checkedRound = c.round;
         it->second.used = ++c.uses;
         return &it->second;
@@ -176,11 +334,15 @@ Listing* listing(const Drive& drive, const std::string& hostDir, bool reread = f
     Listing fresh;
     if (!readNames(drive, hostDir, st, fresh)) {
         if (it != c.listings.end())
-            c.listings.erase(it);
+            drop(c, it);
         return nullptr;
     }
     fresh.checkedRound = fresh.readRound = c.round;
     fresh.used = ++c.uses;
+    if (it != c.listings.end() && it->second.watch != fresh.watch) {
+        drop(c, it);   // another directory now has the path
+        it = c.listings.end();
+    }
     if (it == c.listings.end()) {
         if (c.listings.size() >= kCachedDirectories)
             evictOne(c);
@@ -211,7 +373,8 @@ Lookup findIn(const Drive& drive, const std::string& hostDir, const std::string&
     if (where == nullptr)
         return Lookup::unreadable;
     found = findName(*where, shortName);
-    if (found == nullptr && !where->complete && where->readRound != cache().round) {
+    const uint64_t round = cache().round;
+    if (found == nullptr && !where->complete && where->cleanRound != round && where->readRound != round) {
         where = listing(drive, hostDir, true);
         if (where == nullptr)
             return Lookup::unreadable;
@@ -224,8 +387,9 @@ std::optional<uint8_t> kept(const Drive& drive, const std::string& hostDir, List
                             const struct stat& st)
 {
     if (drive.attributes == AttributeStore::sideFile) {
-        // Only a settled directory's side file can be trusted to stay as it was read.
-        if (!listing.sideRead || !listing.complete) {
+        // A side file stays as it was read while its directory's watch reports no change
+        // to it, or while the directory is settled.
+        if (!listing.sideRead || !(listing.complete || listing.watch >= 0)) {
             listing.side = sideFileAttributes(hostDir);
             listing.sideRead = true;
         }
@@ -285,7 +449,7 @@ Listing* checkedListing(const std::string& hostDir)
     if (it == c.listings.end())
         return nullptr;
     if (it->second.checkedRound != c.round) {
-        c.listings.erase(it);
+        drop(c, it);
         return nullptr;
     }
     return &it->second;
@@ -297,18 +461,61 @@ void restamp(const std::string& hostDir, Listing& listing)
 {
     struct stat st {};
     if (stat(hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        cache().listings.erase(hostDir);
+        drop(cache(), hostDir);
         return;
     }
     stamp(listing, st);
     listing.sideRead = false;
 }
 
+// The layer's own change to a listing: its report is expected, or without a watch the
+// directory's new stamps are taken.
+void ownChange(const std::string& hostDir, Listing& listing, uint32_t kind, const std::string& name)
+{
+    if (listing.watch >= 0)
+        cache().expected.push_back({listing.watch, kind, name});
+    else
+        restamp(hostDir, listing);
+}
+
+void addName(const std::string& hostDir, Listing& l, const std::string& hostName, bool isDirectory, uint32_t kind)
+{
+    Name n;
+    n.shortName = upperCase(hostName);
+    n.hostName = hostName;
+    n.type = isDirectory ? DT_DIR : DT_REG;
+    // A valid upper-case name new to the directory keeps itself and moves no other name.
+    if (isShortName(hostName) && n.shortName == hostName && findName(l, hostName) == nullptr) {
+        l.names.insert(position(l, hostName), std::move(n));
+    } else {
+        l.names.push_back(std::move(n));
+        nameAll(l);
+    }
+    ownChange(hostDir, l, kind, hostName);
+}
+
+void removeName(const std::string& hostDir, Listing& l, const std::string& shortName, uint32_t kind)
+{
+    const auto it = position(l, shortName);
+    if (it == l.names.end() || it->shortName != shortName) {
+        l.dirty = true;
+        return;
+    }
+    const std::string hostName = it->hostName;
+    l.names.erase(it);
+    // A mangled name may have been kept from the one that went.
+    if (l.mangled != 0)
+        nameAll(l);
+    ownChange(hostDir, l, kind, hostName);
+}
+
 }  // namespace
 
 void beginLookupRound()
 {
-    ++cache().round;
+    Cache& c = cache();
+    ++c.round;
+    takeChanges(c);
 }
 
 bool directoryReadable(const Drive& drive, const std::string& hostDir)
@@ -372,50 +579,40 @@ Lookup lookupDirectory(const Drive& drive, const std::string& hostDir, const std
 
 void entryAdded(const std::string& hostDir, const std::string& hostName, bool isDirectory)
 {
-    Listing* l = checkedListing(hostDir);
-    if (l == nullptr)
-        return;
-    Name n;
-    n.shortName = upperCase(hostName);
-    n.hostName = hostName;
-    n.type = isDirectory ? DT_DIR : DT_REG;
-    // A valid upper-case name new to the directory keeps itself and moves no other name.
-    if (isShortName(hostName) && n.shortName == hostName && findName(*l, hostName) == nullptr) {
-        l->names.insert(position(*l, hostName), std::move(n));
-    } else {
-        l->names.push_back(std::move(n));
-        nameAll(*l);
-    }
-    restamp(hostDir, *l);
+    if (Listing* l = checkedListing(hostDir))
+        addName(hostDir, *l, hostName, isDirectory, IN_CREATE);
 }
 
 void entryRemoved(const std::string& hostDir, const std::string& shortName)
 {
-    Listing* l = checkedListing(hostDir);
-    if (l == nullptr)
-        return;
-    const auto it = position(*l, shortName);
-    if (it != l->names.end() && it->shortName == shortName) {
-        l->names.erase(it);
-        // A mangled name may have been kept from the one that went.
-        if (l->mangled != 0)
-            nameAll(*l);
-    }
-    restamp(hostDir, *l);
+    if (Listing* l = checkedListing(hostDir))
+        removeName(hostDir, *l, shortName, IN_DELETE);
+}
+
+void entryMoved(const std::string& fromDir, const std::string& shortName, const std::string& toDir,
+                const std::string& hostName, bool isDirectory)
+{
+    if (Listing* from = checkedListing(fromDir))
+        removeName(fromDir, *from, shortName, IN_MOVED_FROM);
+    if (Listing* to = checkedListing(toDir))
+        addName(toDir, *to, hostName, isDirectory, IN_MOVED_TO);
 }
 
 void directoryCreated(const std::string& hostDir)
 {
     Cache& c = cache();
+    dropTree(c, hostDir);
     struct stat st {};
     if (stat(hostDir.c_str(), &st) != 0)
         return;
     Listing made;
+    watch(c, hostDir, made);
     stamp(made, st);
     made.complete = true;
+    made.dirty = false;
     made.checkedRound = made.readRound = c.round;
     made.used = ++c.uses;
-    if (c.listings.count(hostDir) == 0 && c.listings.size() >= kCachedDirectories)
+    if (c.listings.size() >= kCachedDirectories)
         evictOne(c);
     c.listings[hostDir] = std::move(made);
 }
@@ -424,18 +621,27 @@ void attributesChanged(const Drive& drive, const std::string& hostDir)
 {
     if (drive.attributes != AttributeStore::sideFile)
         return;   // a file's own change time tells of its extended attribute
-    if (Listing* l = checkedListing(hostDir))
-        restamp(hostDir, *l);
+    if (Listing* l = checkedListing(hostDir)) {
+        l->sideRead = false;
+        if (l->watch < 0)
+            restamp(hostDir, *l);
+    }
 }
 
 void directoryChanged(const std::string& hostDir)
 {
-    cache().listings.erase(hostDir);
+    dropTree(cache(), hostDir);
 }
 
 void forgetAllDirectories()
 {
-    cache().listings.clear();
+    Cache& c = cache();
+    c.listings.clear();
+    c.expected.clear();
+    if (c.notify >= 0)
+        ::close(c.notify);
+    c.notify = -1;
+    c.notifyTried = false;
 }
 
 }  // namespace dos

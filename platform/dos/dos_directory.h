@@ -48,15 +48,18 @@ Lookup lookupEntry(const Drive& drive, const std::string& hostDir, const std::st
 Lookup lookupDirectory(const Drive& drive, const std::string& hostDir, const std::string& shortName,
                        std::string& hostName);
 
-// The names of a directory are cached while its inode and change times stay. The
-// layer's own changes are applied to the cached names at once, so they show even
-// within one clock tick of the host's time stamps.
+// The names of a directory are cached until the host reports a change to them (or,
+// where it cannot watch a directory, while its inode and change times stay). The
+// layer's own changes are applied to the cached names at once.
 void entryAdded(const std::string& hostDir, const std::string& hostName, bool isDirectory);
 void entryRemoved(const std::string& hostDir, const std::string& shortName);
+void entryMoved(const std::string& fromDir, const std::string& shortName, const std::string& toDir,
+                const std::string& hostName, bool isDirectory);
 // A directory the layer has just made, so known to be empty.
 void directoryCreated(const std::string& hostDir);
 // The layer rewrote kept attributes of entries of `hostDir`.
 void attributesChanged(const Drive& drive, const std::string& hostDir);
+// Drops the cached names of `hostDir` and of every directory below it.
 void directoryChanged(const std::string& hostDir);
 void forgetAllDirectories();
 

@@ -106,9 +106,10 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
     if (handle < 0)
         return fail(eMFile);
 
-    int hostFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (canRead && canWrite ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY);
-    if (!r.exists)
-        hostFlags |= O_CREAT | O_EXCL;
+    // An existing name is opened without waiting, in case a FIFO took it since it was
+    // looked at; a file made here is a regular file.
+    int hostFlags = O_NOFOLLOW | O_CLOEXEC | (canRead && canWrite ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY);
+    hostFlags |= r.exists ? O_NONBLOCK : O_CREAT | O_EXCL;
     const mode_t mode = (pmode & sIWrite) ? 0644 : 0444;
     const int fd = ::open(r.hostPath.c_str(), hostFlags, mode);
     if (fd < 0)
@@ -120,7 +121,8 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
             ::unlink(r.hostPath.c_str());
         return fail(eAcces);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (r.exists)
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const std::string hostName = r.exists ? r.entry.hostName : r.leaf;
     if (!r.exists) {
         forgetAttributes(r.drive->attributes, r.parentHost, hostName);
@@ -378,8 +380,7 @@ int rename(const std::string& from, const std::string& to)
         if (kept)
             keepAttributes(a.drive->attributes, b.parentHost, b.leaf, *kept);
     }
-    entryRemoved(a.parentHost, a.entry.shortName);
-    entryAdded(b.parentHost, b.leaf, a.entry.isDirectory());
+    entryMoved(a.parentHost, a.entry.shortName, b.parentHost, b.leaf, a.entry.isDirectory());
     if (a.entry.isDirectory())
         directoryChanged(a.hostPath);
     return 0;
