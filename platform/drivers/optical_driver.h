@@ -18,7 +18,7 @@ constexpr uint8_t kCdromDriverType = 30;
 struct OpticalDriverIdentity {
     uint8_t major = 3;
     uint8_t minor = 10;
-    uint8_t revision = 1;
+    uint8_t revision = 'A';   // the revision letter
     uint8_t type = kOpticalDriverType;   // kCdromDriverType: answers as the family's CD-ROM driver
     uint8_t adapter = 0;
     uint8_t id = 0;

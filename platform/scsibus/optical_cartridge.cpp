@@ -14,6 +14,7 @@ constexpr char kMagic[8] = {'T', 'V', 'K', 'C', 'A', 'R', 'T', '1'};
 constexpr uint32_t kInitialMarkSector = 64;
 constexpr uint32_t kInitialDataSector = 65;
 constexpr uint32_t kBootSectorFatReserved = 20;
+constexpr uint8_t kMarkProtection = 0x82;   // full and hardware write protection
 
 uint32_t roundUp(uint32_t value, uint32_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -35,7 +36,12 @@ uint32_t get32(const uint8_t* p)
 bool OpticalCartridge::create(const std::string& path, CartridgeClass kind, uint32_t sectors, uint16_t sectorSize,
                               std::string& error)
 {
-    if (sectors <= kInitialDataSector + 1 || sectors > kMaxCartridgeSectors || sectorSize < 512) {
+    return create(path, BlankFormat{kind, sectors, sectorSize}, error);
+}
+
+bool OpticalCartridge::create(const std::string& path, const BlankFormat& blank, std::string& error)
+{
+    if (blank.sectors <= kInitialDataSector + 1 || blank.sectors > kMaxCartridgeSectors || blank.sectorSize < 512) {
         error = path + ": a cartridge needs more than " + std::to_string(kInitialDataSector + 1) +
                 " sectors of at least 512 bytes";
         return false;
@@ -43,7 +49,7 @@ bool OpticalCartridge::create(const std::string& path, CartridgeClass kind, uint
     if (!pc::createBlankImage(path, 0, error))
         return false;
     OpticalCartridge cartridge;
-    return cartridge.open(path, error, BlankFormat{kind, sectors, sectorSize});
+    return cartridge.open(path, error, blank);
 }
 
 bool OpticalCartridge::format(const BlankFormat& blank, std::string& error)
@@ -51,10 +57,10 @@ bool OpticalCartridge::format(const BlankFormat& blank, std::string& error)
     kind_ = blank.kind;
     sectorSize_ = blank.sectorSize;
     sectors_ = blank.sectors;
-    initialMark_ = kInitialMarkSector;
+    initialMark_ = blank.marksAtEnd ? sectors_ - 1 : kInitialMarkSector;
     initialData_ = kInitialDataSector;
     nextAvailable_ = kInitialDataSector;
-    lastMark_ = kInitialMarkSector;
+    lastMark_ = initialMark_;
     written_.assign(sectors_, 0);
     if (!saveHeader() || !image_.write(mapOffset(), written_.data(), sectors_)) {
         error = "the blank cartridge cannot be written";
@@ -164,7 +170,11 @@ bool OpticalCartridge::readable(uint32_t sector) const
 {
     if (!isWritten(sector))
         return false;
-    if (!isWorm() || sector <= initialMark_ || currentMark_ == 0)
+    // Only an older mark than the newest hides what was written after it; marks and the
+    // sectors before the data are never hidden.
+    if (!isWorm() || currentMark_ == 0 || currentMark_ == lastMark_)
+        return true;
+    if (sector < initialData_ || (marksAtEnd() && sector >= lastMark_))
         return true;
     uint8_t mark[kHistoryMarkLength];
     const_cast<OpticalCartridge*>(this)->markAt(currentMark_, mark);
@@ -180,13 +190,18 @@ SectorResult OpticalCartridge::read(uint32_t sector, uint8_t* to)
     return image_.read(sectorOffset(sector), to, sectorSize_) ? SectorResult::Ok : SectorResult::HostError;
 }
 
-// The data reaches the image before the sector counts as written.
 SectorResult OpticalCartridge::write(uint32_t sector, const uint8_t* from)
 {
     if (sector >= sectors_)
         return SectorResult::OutOfRange;
     if (writeProtect_ != 0)
         return SectorResult::WriteProtected;
+    return store(sector, from);
+}
+
+// The data reaches the image before the sector counts as written.
+SectorResult OpticalCartridge::store(uint32_t sector, const uint8_t* from)
+{
     if (kind_ == CartridgeClass::Worm && written_[sector] != 0)
         return SectorResult::AlreadyWritten;
     if (!image_.write(sectorOffset(sector), from, sectorSize_))
@@ -282,7 +297,10 @@ SectorResult OpticalCartridge::writeHistoryMark(const HistoryMarkInfo& info)
     bytes[27] = info.flag;
     put16(bytes.data() + 29, info.number);
     std::memcpy(bytes.data() + 43, info.version, 3);
-    SectorResult result = write(sector, bytes.data());
+    // Software protection (bit 0, an older mark mounted) keeps data out, not the driver's marks.
+    if ((writeProtect_ & kMarkProtection) != 0)
+        return SectorResult::WriteProtected;
+    SectorResult result = store(sector, bytes.data());
     if (result != SectorResult::Ok)
         return result;
     lastMark_ = sector;

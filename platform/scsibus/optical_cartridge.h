@@ -36,6 +36,9 @@ struct BlankFormat {
     CartridgeClass kind = CartridgeClass::Worm;
     uint32_t sectors = 65536;
     uint16_t sectorSize = 512;
+    // The history-mark area at the end of the cartridge, growing down from its last sector
+    // toward the data, instead of below sector 64.
+    bool marksAtEnd = false;
 };
 
 class OpticalCartridge {
@@ -44,6 +47,7 @@ public:
     // (a FAT parameter block) written at the first data sector. False with the reason.
     static bool create(const std::string& path, CartridgeClass kind, uint32_t sectors, uint16_t sectorSize,
                        std::string& error);
+    static bool create(const std::string& path, const BlankFormat& blank, std::string& error);
 
     // Opens and locks the image; an empty file is formatted as `blank` first.
     bool open(const std::string& path, std::string& error, const BlankFormat& blank = {});
@@ -67,8 +71,8 @@ public:
     uint16_t partitions() const { return partitions_; }
 
     bool isWritten(uint32_t sector) const { return sector < sectors_ && written_[sector] != 0; }
-    // A written sector past the current mark's next available sector reads blank on a WORM
-    // cartridge: the mark decides what is readable.
+    // While an older mark than the newest is current, a written sector past that mark's next
+    // available sector reads blank on a WORM cartridge: the mark decides what is readable.
     SectorResult read(uint32_t sector, uint8_t* to);
     SectorResult write(uint32_t sector, const uint8_t* from);
     // Writes zeros into `count` sectors from `first` of a rewritable cartridge in one pass.
@@ -97,6 +101,8 @@ private:
     uint64_t sectorOffset(uint32_t sector) const;
     uint64_t mapOffset() const { return kCartridgeHeaderLength; }
     bool readable(uint32_t sector) const;
+    bool marksAtEnd() const { return initialMark_ > initialData_; }
+    SectorResult store(uint32_t sector, const uint8_t* from);
 
     ImageFile image_;
     CartridgeClass kind_ = CartridgeClass::Worm;

@@ -89,7 +89,12 @@ bool planVolume(const scsibus::OpticalCartridge& c, const KFormParams& block, ui
     return data / v.sectorsPerCluster >= kMinimumClusters && data / v.sectorsPerCluster <= entries;
 }
 
-uint32_t dataSectors(const scsibus::OpticalCartridge& c) { return c.sectorCount() - c.initialDataSector(); }
+// The data run from the initial data sector to the end, or to the marks when they lie at the end.
+uint32_t dataSectors(const scsibus::OpticalCartridge& c)
+{
+    const bool marksAtEnd = c.initialHistoryMarkSector() > c.initialDataSector();
+    return (marksAtEnd ? c.lastMarkSector() : c.sectorCount()) - c.initialDataSector();
+}
 
 std::vector<uint8_t> bootSector(const scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v,
                                 uint16_t index)

@@ -1,0 +1,215 @@
+#include "tools/optical/media_info_dialogs.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/dlls/utilon/utilon.h"
+#include "platform/dos/interrupts.h"
+#include "tavikdvr.h"
+#include "tools/app_strings.h"
+
+namespace {
+
+constexpr uint16_t kWormText = 13572;
+constexpr uint16_t kEwormText = 13573;
+constexpr uint16_t kRewritableText = 13574;
+constexpr uint16_t kSoftwareText = 13575;
+constexpr uint16_t kHardwareText = 13576;
+constexpr uint16_t kFullText = 13577;
+constexpr uint16_t kNoneText = 13578;
+constexpr uint16_t kNotSpecifiedText = 13580;
+
+constexpr uint8_t kRewritableBit = 0x08;
+constexpr uint8_t kErasableBit = 0x40;
+constexpr uint8_t kNotRemovableBit = 0x10;
+
+// Command-status texts of the driver's last error, by range.
+constexpr uint16_t kSuccessText = 13608;           // + status, 0 to 16
+constexpr uint16_t kFileSystemMismatch = 13625;    // 17 and 18
+constexpr uint16_t kLaterStatusText = 13607;       // + status, 19 to 37
+constexpr uint16_t kHostAdapterText = 13646;       // 256 to 511
+constexpr uint16_t kTimeoutText = 13135;           // + status, 512 to 522
+constexpr uint16_t kUndeterminedTimeout = 13658;   // 523 to 766
+constexpr uint16_t kLateTimeoutText = 12891;       // + status, 767 to 785
+constexpr uint16_t kReservedText = 13645;
+constexpr uint16_t kSenseKeyText = 13678;          // + sense key
+
+constexpr uint16_t kBadDrive = 0xFFFF;
+
+std::string number(unsigned long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%lu", value);
+    return text;
+}
+
+bool diskFree(char driveLetter, dos::Registers& r)
+{
+    r.ax = 0x3600;
+    r.dx = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(driveLetter)) - 0x40);
+    return dos::interrupts().issue(0x21, r) && r.ax != kBadDrive;
+}
+
+uint16_t commandStatusText(uint16_t status)
+{
+    if (status <= 16) return static_cast<uint16_t>(kSuccessText + status);
+    if (status <= 18) return kFileSystemMismatch;
+    if (status <= 37) return static_cast<uint16_t>(kLaterStatusText + status);
+    if (status >= 256 && status <= 511) return kHostAdapterText;
+    if (status >= 512 && status <= 522) return static_cast<uint16_t>(kTimeoutText + status);
+    if (status >= 523 && status <= 766) return kUndeterminedTimeout;
+    if (status >= 767 && status <= 785) return static_cast<uint16_t>(kLateTimeoutText + status);
+    return kReservedText;
+}
+
+bool rewritable(uint8_t parameters) { return (parameters & kRewritableBit) != 0 && (parameters & kErasableBit) == 0; }
+
+}  // namespace
+
+uint32_t getDosFreeSpace(char driveLetter)
+{
+    dos::Registers r;
+    if (!diskFree(driveLetter, r))
+        return 0;
+    return static_cast<uint32_t>(r.ax) * r.bx * r.cx;
+}
+
+uint32_t getDosCapacity(char driveLetter)
+{
+    dos::Registers r;
+    if (!diskFree(driveLetter, r))
+        return 0;
+    return static_cast<uint32_t>(r.ax) * r.dx * r.cx;
+}
+
+uint32_t getWormFreeSpace(ScsiTavikDrive* drive)
+{
+    uint32_t minimum = 0, maximum = 0, last = 0, size = 0;
+    drive->ioctlGetLbaInfo(minimum, maximum);
+    drive->ioctlReadCapacity(last, size);
+    return (maximum - minimum) * size;
+}
+
+std::string stampDateText(uint16_t day, uint16_t month, uint16_t year)
+{
+    char picture[128], text[128];
+    INTERNATIONALLONGDATE(picture, 0, 0);
+    return DMYTODATESTRING(text, picture, day, month, year, 1);
+}
+
+std::string stampTimeText(uint8_t hour, uint8_t minute, uint8_t second, int padded)
+{
+    char picture[128], text[128];
+    INTERNATIONALTIME(picture, 0);
+    return TIMETOTIMESTRING(text, picture, HMSTOTIME(hour, minute, second), padded);
+}
+
+EMediaInfoDlg::EMediaInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : OpticalDialog(parent, id, drive)
+{
+    bindValues({101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119});
+    bindChecks({100});
+    centerDialog();
+}
+
+void EMediaInfoDlg::initialize()
+{
+    TavikDriverStatus status;
+    drive->ioctlDriverStatus(status);
+    const uint8_t parameters = status.getDriveParameters();
+    setCheck(100, (parameters & kNotRemovableBit) == 0);
+    setValue(112, appString((parameters & kRewritableBit) == 0 ? kWormText
+                            : (parameters & kErasableBit) != 0 ? kEwormText
+                                                                : kRewritableText));
+    const uint8_t protect = status.getWriteProtectFlags();
+    setValue(113, appString((protect & 0x01) != 0 ? kSoftwareText
+                            : (protect & 0x02) != 0 ? kFullText
+                            : (protect & 0x80) != 0 ? kHardwareText
+                                                    : kNoneText));
+
+    TavikTimeStamp stamp;
+    drive->ioctlGetCurrentTimeStamp(stamp);
+    setValue(106, stampDateText(stamp.getDay(), stamp.getMonth(), stamp.getYear()));
+    setValue(107, stampTimeText(stamp.getHour(), stamp.getMinute(), stamp.getSeconds(), 0));
+    char text[128];
+    stamp.getVolumeId(text);
+    setValue(104, text);
+    setValue(105, GETVOLUMELABEL(text, drive->getDriveLetter()));
+    setValue(117, bytesText(getDosCapacity(drive->getDriveLetter())));
+    setValue(109, bytesText(getDosFreeSpace(drive->getDriveLetter())));
+
+    TavikParametersRecord record;
+    drive->ioctlGetCurrentParametersRecord(record);
+    const uint32_t logicalSize = record.getLogicalSectorSize();
+    const uint32_t perCluster = record.getLogicalSectorsPerCluster();
+    setValue(114, bytesText(record.getPhysicalSectorSize()));
+    setValue(115, bytesText(logicalSize));
+    setValue(116, bytesText(perCluster * logicalSize));
+    setValue(101, number(record.getTotalPhysicalSectors()));
+    setValue(102, number(record.getTotalLogicalSectors()));
+    // A record without a cluster size has no clusters rather than a division by zero.
+    setValue(103, number(perCluster == 0 ? 0 : record.getTotalLogicalSectors() / perCluster));
+
+    BootSector boot(status.getMaxLogicalSectorSize(), eConventionalMemory);
+    drive->ioctlGetBootSector(boot);
+    if (boot.isExtendedBootRecord()) {
+        boot.getFileSystemId(text);
+        setValue(119, text);
+    } else {
+        setValue(119, appString(kNotSpecifiedText));
+    }
+    setValue(118, number(boot.getNumberOfFats()));
+}
+
+WMediaInfoDlg::WMediaInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : EMediaInfoDlg(parent, id, drive) {}
+
+void WMediaInfoDlg::initialize()
+{
+    EMediaInfoDlg::initialize();
+    TavikDriverStatus status;
+    drive->ioctlDriverStatus(status);
+    TavikHistoryMark mark;
+    status.getCurrentHistoryMark(mark);
+    setValue(110, number(mark.getNumberOfWriteErrors()));
+    setValue(111, number(mark.getNumberOfSectorsLost()));
+    setValue(108, bytesText(getWormFreeSpace(drive)));
+}
+
+LastErrDlg::LastErrDlg(zWindow* parent, zResId id) : OpticalDialog(parent, id)
+{
+    bindValues({100, 101, 102, 103, 104, 105, 106, 107, 108, 109});
+    centerDialog();
+}
+
+void LastErrDlg::initialize(ScsiTavikDrive& tavikDrive)
+{
+    drive = &tavikDrive;
+    TavikDriverStatus status;
+    drive->ioctlDriverStatus(status);
+    uint16_t command = 0;
+    uint8_t key = 0, code = 0;
+    status.getLastScsiError(command, key, code);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02Xh", command);
+    setValue(103, text);
+    std::snprintf(text, sizeof text, "%02Xh", key);
+    setValue(104, text);
+    std::snprintf(text, sizeof text, "%02Xh", code);
+    setValue(105, text);
+    setValue(100, appString(commandStatusText(command)));
+    setValue(101, appString(static_cast<uint16_t>(kSenseKeyText + (key & 0x0F))));
+    setValue(102, "");
+
+    TavikTimeStamp stamp;
+    status.getLastErrorTimeStamp(stamp);
+    setValue(106, stampDateText(stamp.getDay(), stamp.getMonth(), stamp.getYear()));
+    setValue(107, stampTimeText(stamp.getHour(), stamp.getMinute(), stamp.getSeconds(), 1));
+    if (rewritable(status.getDriveParameters())) {
+        setValue(108, "0");
+        setValue(109, "0");
+        return;
+    }
+    TavikHistoryMark mark;
+    status.getCurrentHistoryMark(mark);
+    setValue(108, commaized(mark.getNumberOfWriteErrors()));
+    setValue(109, commaized(mark.getNumberOfSectorsLost()));
+}
