@@ -689,7 +689,9 @@ EngineErrorCode rebuildStep(Operation* op, BackupDevice* device, EngineWalkState
         handleStepResult(op, device, eSetEnded, walk);
         walk->rebuildPhase = 4;
     } else if (op->status.run == 5) {
-        if (op->getSelectionMode() != 0) {
+        // A set being catalogued goes on on the next volume in either variant; the file-by-file
+        // variant otherwise starts over at the new medium's first set.
+        if (op->getSelectionMode() != 0 && walk->rebuildPhase != 3) {
             result = device->openSet(0, 1);
             if (result == eEngineOk)
                 walk->rebuildPhase = 2;

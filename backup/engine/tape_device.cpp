@@ -904,8 +904,7 @@ EngineErrorCode TapeDevice::openNextVolume()
     // The record names this volume's number; what is read from here on is catalogued
     // with it.
     media().setVolumeNumber(work.getSetVolume());
-    if (getOperation() != nullptr && getOperation()->getKind() == kOperationRebuild &&
-        getOperation()->getSelectionMode() == 0)
+    if (getOperation() != nullptr && getOperation()->getKind() == kOperationRebuild)
         return setUpSplitFile();
     return eEngineOk;
 }

@@ -393,14 +393,21 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     for (uint32_t volume : {1u, 2u})
         std::filesystem::copy_file(cartridge(volume) + ".good", cartridge(volume),
                                    std::filesystem::copy_options::overwrite_existing);
-    const Seen rebuilt = rebuild(1);
-    EXPECT_EQ(rebuilt.fatal, 20);
-    EXPECT_EQ(rebuilt.volumesAsked, (std::vector<uint32_t>{2}));
+    for (uint16_t mode : {uint16_t{1}, uint16_t{0}}) {
+        SCOPED_TRACE(mode);
+        const char* folder = mode == 0 ? "F:\\REBUILT" : "F:\\BYFILE";
+        const Seen rebuilt = rebuild(1, folder, mode);
+        EXPECT_EQ(rebuilt.fatal, 20);
+        EXPECT_EQ(rebuilt.volumesAsked, (std::vector<uint32_t>{2}));
+        CatalogDirectory found(folder);
+        CatalogFile* fresh = found.first(true);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(found.next(), nullptr);
+        EXPECT_EQ(catalogRecords(fresh->getName()), catalogRecords(catalogName));
+    }
     CatalogDirectory found("F:\\REBUILT");
     CatalogFile* fresh = found.first(true);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(found.next(), nullptr);
-    EXPECT_EQ(catalogRecords(fresh->getName()), catalogRecords(catalogName));
     std::filesystem::remove_all(host('D', "OUT"));
     ASSERT_EQ(dos::mkdir("D:\\AGAIN"), 0);
     const Seen again = restoreTo(*fresh, "D:\\AGAIN", &completed);
