@@ -19,12 +19,12 @@ constexpr uint16_t kLunTitleBitmap = 13061;
 }  // namespace
 
 ScanAllWindow::ScanAllWindow(zWindow* parent)
-    : zDorvexDialog(parent, new zSizer(0, 0, 648, 164), WS_CAPTION | WS_SYSMENU, appString(kCaption).c_str())
+    : zDorvexDialog(parent, nullptr, WS_CAPTION | WS_SYSMENU, appString(kCaption).c_str())
 {
+    // Placed by hand rather than by a layout: each control keeps the rectangle it is made with.
+    MoveWindow(hwnd(), 0, 0, 648, 164, FALSE);
     const int iconWidth = GetSystemMetrics(SM_CXICON);
     const int iconHeight = GetSystemMetrics(SM_CYICON);
-    // The canvas lies behind the box and the buttons: it is made first.
-    canvas_ = std::make_unique<zDorvexCanvas>(this, new zSizer(8, 8, 1, 1), WS_CHILD | WS_VISIBLE, "", kCanvasId);
     const int listHeight = 3 * iconHeight + 2 * GetSystemMetrics(SM_CYFRAME) + 18;
     hosts_ = std::make_unique<HostComboBox>(this, new zSizer(16, 16, iconWidth + 128, listHeight), kHostBoxId);
     hosts_->setNotify(this, &ScanAllWindow::onSingleClick, CBN_SELCHANGE);
@@ -36,7 +36,9 @@ ScanAllWindow::ScanAllWindow(zWindow* parent)
                                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, "Rescan", kRescanId);
     close_ = std::make_unique<zPushButton>(this, new zSizer(buttonX, rescanY + 36, kButtonWidth, kButtonHeight),
                                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "Close", kCloseId);
-    MoveWindow(canvas_->hwnd(), 8, 8, box.width() + 16, box.height() + 88, TRUE);
+    // Made last, the canvas lies behind the box and the buttons.
+    canvas_ = std::make_unique<zDorvexCanvas>(this, new zSizer(8, 8, box.width() + 16, box.height() + 88),
+                                              WS_CHILD | WS_VISIBLE, "", kCanvasId);
 
     const zBitmap idTitle(kIdTitleBitmap);
     const zBitmap lunTitle(kLunTitleBitmap);
@@ -48,6 +50,8 @@ ScanAllWindow::ScanAllWindow(zWindow* parent)
     MoveWindow(hwnd(), 0, 0, paneWidth + box.width() + 40, paneHeight + GetSystemMetrics(SM_CYCAPTION) + 16, FALSE);
     centerDialog();
     show();
+    // The window's own paint first, so it does not cover the cells the probe draws.
+    update();
     pane_->scanScsiLun(0);
 }
 
