@@ -16,19 +16,21 @@ ImageFile::~ImageFile()
 
 void ImageFile::close()
 {
+    sync();
     if (fd_ >= 0)
         ::close(fd_);  // also drops the lock
     fd_ = -1;
     size_ = 0;
 }
 
-bool ImageFile::open(const std::string& path, bool readOnly, std::string& error)
+bool ImageFile::open(const std::string& path, bool readOnly, std::string& error, Durability durability)
 {
     close();
     readOnly_ = readOnly;
+    syncOnRequest_ = durability == Durability::onSync;
     int fd = -1;
     if (!readOnly) {
-        fd = ::open(path.c_str(), O_RDWR | O_DSYNC | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDWR | (durability == Durability::eachWrite ? O_DSYNC : 0) | O_CLOEXEC);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
             readOnly_ = true;
     }
@@ -69,10 +71,21 @@ bool ImageFile::read(uint64_t offset, uint8_t* to, uint32_t count) const
     return true;
 }
 
+bool ImageFile::sync()
+{
+    if (!unsynced_)
+        return true;
+    if (fd_ < 0 || ::fdatasync(fd_) != 0)
+        return false;
+    unsynced_ = false;
+    return true;
+}
+
 bool ImageFile::write(uint64_t offset, const uint8_t* from, uint32_t count)
 {
     if (readOnly_)
         return false;
+    unsynced_ = syncOnRequest_;
     while (count > 0) {
         const ssize_t n = ::pwrite(fd_, from, count, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
@@ -90,6 +103,7 @@ bool ImageFile::truncate(uint64_t bytes)
 {
     if (readOnly_ || ::ftruncate(fd_, static_cast<off_t>(bytes)) != 0 || ::fdatasync(fd_) != 0)
         return false;
+    unsynced_ = false;
     size_ = bytes;
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A media image on the host: opened once for the life of its device, locked against other
 // programs meanwhile (shared when read-only, exclusive when written), written durably
-// (a write returns once its bytes are on the host's storage).
+// (a write returns once its bytes are on the host's storage), or, for a device that buffers
+// its writes, made durable by `sync` and on closing.
 #include <cstdint>
 #include <string>
 
@@ -14,10 +15,15 @@ public:
     ImageFile(const ImageFile&) = delete;
     ImageFile& operator=(const ImageFile&) = delete;
 
+    enum class Durability { eachWrite, onSync };
+
     // Opens and locks `path`; a file the host does not let us write opens read-only.
     // On failure gives false with the reason, naming the file.
-    bool open(const std::string& path, bool readOnly, std::string& error);
+    bool open(const std::string& path, bool readOnly, std::string& error,
+              Durability durability = Durability::eachWrite);
     void close();
+    // Puts every byte written so far on the host's storage.
+    bool sync();
 
     bool isOpen() const { return fd_ >= 0; }
     bool readOnly() const { return readOnly_; }
@@ -32,6 +38,8 @@ public:
 private:
     int fd_ = -1;
     bool readOnly_ = false;
+    bool syncOnRequest_ = false;
+    bool unsynced_ = false;   // bytes written since the last sync, with Durability::onSync
     uint64_t size_ = 0;
 };
 

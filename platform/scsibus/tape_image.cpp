@@ -68,7 +68,7 @@ bool TapeImage::create(const std::string& path, const TapeCartridge& cartridge, 
 bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
 {
     entries_.clear();
-    if (!file_.open(path, readOnly, error))
+    if (!file_.open(path, readOnly, error, ImageFile::Durability::onSync))
         return false;
     auto fail = [&](const std::string& why) {
         error = path + ": " + why;
@@ -191,7 +191,8 @@ bool TapeImage::appendMark(TapeObject kind)
 {
     uint8_t word[4];
     dos::putLeDword(word, kind == TapeObject::Setmark ? kSetmarkWord : kFilemarkWord);
-    if (!truncate(entries_.size()) || !file_.write(fileEnd_, word, sizeof word))
+    // A mark empties the drive's buffer: it and the records before it are on the medium.
+    if (!truncate(entries_.size()) || !file_.write(fileEnd_, word, sizeof word) || !file_.sync())
         return false;
     TapeEntry e;
     e.kind = kind;

@@ -1,7 +1,9 @@
 #pragma once
 // A tape cartridge as an image file (format in README.md, "Tape images"): the records and marks
 // of a SIMH-style .tap file behind one header record that holds the cartridge's density code,
-// capacity and write-protect tab. Every change is on the host's storage when it returns.
+// capacity and write-protect tab. The drive writes in buffered mode: records reach the host's
+// storage with the next mark, `sync` (rewind, unload) or the close, as a buffered drive's
+// records reach the medium; marks and cuts are on it when they return.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,8 @@ public:
     // Opens, locks and reads the whole layout; false with the reason when the file is no tape.
     bool open(const std::string& path, bool readOnly, std::string& error);
     void close() { file_.close(); }
+    // Puts every record written so far on the host's storage.
+    bool sync() { return file_.sync(); }
     bool isOpen() const { return file_.isOpen(); }
 
     const TapeCartridge& cartridge() const { return cartridge_; }

@@ -216,8 +216,14 @@ bool TapeTarget::writable(Request& request) const
 
 void TapeTarget::rewind(Request& request)
 {
-    if (requireReady(request))
-        position_ = 0;
+    if (!requireReady(request))
+        return;
+    // Buffered records are written out before the tape moves.
+    if (!image_.sync()) {
+        request.checkCondition(kWriteError);
+        return;
+    }
+    position_ = 0;
 }
 
 void TapeTarget::requestBlockAddress(Request& request)
@@ -554,6 +560,10 @@ void TapeTarget::loadUnload(Request& request)
     }
     if (!(how & 0x01) && removalPrevented_) {
         request.checkCondition(kRemovalPrevented);
+        return;
+    }
+    if (!image_.sync()) {
+        request.checkCondition(kWriteError);
         return;
     }
     // Retension winds the tape to its end and back; either way it ends at the beginning.
