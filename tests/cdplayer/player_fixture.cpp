@@ -37,13 +37,45 @@ C = drive_c
 CdExtensions = D
 )";
 
+constexpr char kTwoDrives[] = R"([ASPI]
+Manager = Test ASPI
+
+[Adapter 0]
+Name = RV-TEST
+ScsiId = 7
+
+[Target 0:5]
+Kind = cdrom
+Vendor = TAVIK
+Product = TEST CDROM
+Image = disc.cue
+
+[Target 0:6]
+Kind = cdrom
+Vendor = TAVIK
+Product = SECOND CDROM
+Image = second.cue
+
+[Drives]
+C = drive_c
+
+[Drivers]
+CdExtensions = DE
+)";
+
 }  // namespace
 
-PlayerTest::PlayerTest() : pc_(std::make_unique<test_support::SimPc>(kPc, std::vector<test_support::Image>{}))
+PlayerTest::PlayerTest() : PlayerTest(false) {}
+
+PlayerTest::PlayerTest(bool twoDrives)
+    : pc_(std::make_unique<test_support::SimPc>(twoDrives ? kTwoDrives : kPc, std::vector<test_support::Image>{}))
 {
     std::filesystem::create_directories(pc_->dir() / "drive_c" / "TAVIK");
     std::filesystem::create_directories(pc_->dir() / "drive_c" / "WINDOWS");
     makeDisc("disc", threeTracks());
+    scsibus::ToneDiscSpec second;
+    second.tones = {{5, 330}, {5, 770}};
+    makeDisc("second", second);
     session_ = std::make_unique<host::Session>();
     dos::resetInterrupts();
     machine::startMachine(pc_->profile());
@@ -87,7 +119,7 @@ std::string PlayerTest::makeDisc(const std::string& name, const scsibus::ToneDis
     return cue;
 }
 
-scsibus::CdromUnit& PlayerTest::unit() { return drivers::cdromSystem().extensions().driver('D')->unit(); }
+scsibus::CdromUnit& PlayerTest::unit(char letter) { return drivers::cdromSystem().extensions().driver(letter)->unit(); }
 
 void PlayerTest::insertDisc(const std::string& cue)
 {

@@ -27,6 +27,8 @@ struct Box {
 class PlayerTest : public testing::Test {
 protected:
     PlayerTest();
+    // With a second CD-ROM drive E: holding a disc of two tracks (second.cue).
+    explicit PlayerTest(bool twoDrives);
     ~PlayerTest() override;
 
     // Three audio tracks of 4, 6 and 2 seconds.
@@ -61,7 +63,7 @@ protected:
     const std::vector<Box>& boxes() const { return boxes_; }
     bool boxShown(const std::string& text) const;
 
-    scsibus::CdromUnit& unit();
+    scsibus::CdromUnit& unit(char letter = 'D');
     host::Session& session() { return *session_; }
     test_support::SimPc& pc() { return *pc_; }
     std::filesystem::path programDir() const { return pc_->dir() / "drive_c" / "TAVIK"; }
