@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "backup/ui/item_drawing.h"
 #include "platform/zapp/zapp.h"
 
 class StatusLine;
@@ -58,7 +59,8 @@ public:
     void addButton(ToolButton* button);
     ToolButton* findButton(UINT command) const;
     void setButtonDown(UINT command, bool down, bool repaintNow);
-    // Deletes the child windows (the options panel's fields).
+    // Deletes the child window objects (the options panel's fields, which the frame makes
+    // with new and hands to the bar).
     void removeChildren();
     HBITMAP getStrip() const { return strip; }
     void repaintButton(const ToolButton* button, bool now);
@@ -93,6 +95,8 @@ public:
     int getMode() const { return mode; }
 
 private:
+    static HFONT createButtonFont();
+
     int mode;
     HFONT font;
 };
@@ -100,6 +104,7 @@ private:
 class OptionsBar : public ButtonBar {
 public:
     OptionsBar(zWindow* parent, zSizer* sizer, StatusLine* status);
-    // Command 113 (Enter in a field) goes to the frame; nothing else.
+    // Of the commands only 113 (Enter in a field) goes on to the frame; the notifications of
+    // the fields go to it as well, since the frame answers them.
     int command(zCommandEvt* event) override;
 };

@@ -29,9 +29,10 @@ private:
     void invertTracking();
     void track(int screenX);
     void endDrag(bool cancel);
+    void placeBar();
 
     PaneHost* frame;
-    SplitBar* bar;
+    SplitBar* bar = nullptr;
     bool dragging = false;
     bool cancelled = false;
     HWND focusBefore = 0;

@@ -33,6 +33,7 @@ public:
     BackupInfoDlg(CatalogFile* set, DeviceList* devices, zWindow* parent);
     ~BackupInfoDlg() override;
     int run();
+    int command(zCommandEvt* event) override;
 
 private:
     void show();
@@ -59,6 +60,7 @@ public:
     explicit BackupAboutDialog(zWindow* parent);
     ~BackupAboutDialog() override;
     int run();
+    int command(zCommandEvt* event) override;
 
 private:
     std::unique_ptr<BackupAboutPane> pane;
