@@ -325,18 +325,18 @@ EngineErrorCode BackupDevice::fileEnd()
     const uint16_t lastResult = operation_->getLastFileResult();
     direction_ = kDirectionReading;
     if (dataFile_) {
+        // A file that grew or was rewritten while it was copied is not the copy on the medium.
+        // Its handle tells without a search of its folder.
+        uint32_t size = 0;
+        uint16_t date = 0;
+        uint16_t time = 0;
+        if (fileStatus_ == kFileStatusGood && dataFile_->describeOpen(&size, &date, &time) &&
+            (size != currentRecord_.getSize() || date != currentRecord_.getDate() || time != currentRecord_.getTime())) {
+            fileStatus_ = kFileStatusSizeDiffers;
+            noteError(eIncorrectByteCount);
+        }
         dataFile_->close();
         dataFile_.reset();
-        // A file that grew or was rewritten while it was copied is not the copy on the medium.
-        dos::FindData now;
-        if (fileStatus_ == kFileStatusGood && dos::findFirst(currentPath_, kFileSearch, &now) == 0) {
-            dos::findClose(&now);
-            if (now.size != currentRecord_.getSize() || now.date != currentRecord_.getDate() ||
-                now.time != currentRecord_.getTime()) {
-                fileStatus_ = kFileStatusSizeDiffers;
-                noteError(eIncorrectByteCount);
-            }
-        }
     }
     if (fileStatus_ == kFileStatusGood && bytesMoved_ != fileSize_) {
         fileStatus_ = kFileStatusSizeDiffers;

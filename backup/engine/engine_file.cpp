@@ -311,6 +311,18 @@ EngineErrorCode DataFile::setDateTimeAttributes(uint16_t time, uint16_t date, ui
     return dos::setFileAttr(fullName_, attributes) == 0 ? eEngineOk : eDosFileInfo;
 }
 
+bool DataFile::describeOpen(uint32_t* size, uint16_t* date, uint16_t* time) const
+{
+    if (stream_ == nullptr)
+        return false;
+    const int handle = dos::streamHandle(stream_);
+    const int64_t length = dos::filelength(handle);
+    if (length < 0 || dos::getFileTime(handle, date, time) != 0)
+        return false;
+    *size = static_cast<uint32_t>(length);
+    return true;
+}
+
 void getCurrentDosDateTime(uint16_t* date, uint16_t* time)
 {
     const dos::DosStamp now = dos::currentStamp();
