@@ -422,6 +422,7 @@ DirEntry describe(const Drive& drive, const std::string& hostDir, Listing& listi
         entry.time = stamp.time;
         entry.device = st.st_dev;
         entry.inode = st.st_ino;
+        entry.hostMode = st.st_mode & 07777;
         entry.special = !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
         if (S_ISDIR(st.st_mode))
             entry.attrib |= kAttrDirectory;

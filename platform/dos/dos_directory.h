@@ -24,6 +24,7 @@ struct DirEntry {
     bool special = false;    // a link, FIFO, socket or device: listed, never followed or opened
     dev_t device = 0;        // the host file, for telling whether a handle has it open
     ino_t inode = 0;
+    mode_t hostMode = 0;     // its permission bits when it was looked at
 
     bool isDirectory() const { return (attrib & 0x10) != 0; }
 };

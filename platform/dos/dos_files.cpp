@@ -107,7 +107,7 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
         return fail(eMFile);
 
     // An existing name is opened without waiting, in case a FIFO took it since it was
-    // looked at; a file made here is a regular file.
+    // looked at; a file made here is a regular file. A regular file ignores the flag.
     int hostFlags = O_NOFOLLOW | O_CLOEXEC | (canRead && canWrite ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY);
     hostFlags |= r.exists ? O_NONBLOCK : O_CREAT | O_EXCL;
     const mode_t mode = (pmode & sIWrite) ? 0644 : 0444;
@@ -121,8 +121,6 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
             ::unlink(r.hostPath.c_str());
         return fail(eAcces);
     }
-    if (r.exists)
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const std::string hostName = r.exists ? r.entry.hostName : r.leaf;
     if (!r.exists) {
         forgetAttributes(r.drive->attributes, r.parentHost, hostName);
@@ -479,14 +477,9 @@ unsigned setFileAttr(const std::string& path, unsigned attrib)
         errno = eAcces;
         return kDosAccessDenied;
     }
-    struct stat st {};
-    if (lstat(r.hostPath.c_str(), &st) != 0) {
-        errno = periodErrno(errno);
-        return kDosAccessDenied;
-    }
-    const mode_t mode = (attrib & kAttrReadOnly) ? (st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH})
-                                                 : (st.st_mode | S_IWUSR);
-    const bool done = ((mode & 07777) == (st.st_mode & 07777) || ::chmod(r.hostPath.c_str(), mode & 07777) == 0) &&
+    const mode_t was = r.entry.hostMode;
+    const mode_t mode = (attrib & kAttrReadOnly) ? (was & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (was | S_IWUSR);
+    const bool done = (mode == was || ::chmod(r.hostPath.c_str(), mode) == 0) &&
                       keepAttributes(r.drive->attributes, r.parentHost, r.entry.hostName, static_cast<uint8_t>(attrib));
     attributesChanged(*r.drive, r.parentHost);
     if (!done) {
