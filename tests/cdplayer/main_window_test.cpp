@@ -2,6 +2,7 @@
 // displays, the transport buttons, the poll following the drive, discs coming and going.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "cdplayer/displays.h"
@@ -281,6 +282,50 @@ TEST_F(PlayerTest, HoldingTheForwardSearchButtonSearchesUntilItIsLetGo)
     session().pump();
     EXPECT_NE(eSearchForwardRequest, PendingRequest);
     EXPECT_EQ(0, close());
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// The whole program through WinMain, its own message loop and shortcut keys: Ctrl+O closes
+// the options panel, F5 plays, Alt+Right goes to the next track; Exit ends the program.
+TEST_F(PlayerTest, WinMainRunsTheLoopWithTheShortcutKeys)
+{
+    auto& script = session().script();
+    RECT wide{};
+    script.then([&] {
+        GetWindowRect(MainWindow, &wide);
+        session().key('O', host::Control);
+    });
+    script.then([&] {
+        RECT narrow;
+        GetWindowRect(MainWindow, &narrow);
+        EXPECT_LT(narrow.right - narrow.left, wide.right - wide.left);
+        EXPECT_FALSE(Flags.optionsShown);
+        session().key(VK_F5);
+    });
+    script.then([&] { advance(1000); });
+    script.then([&] {
+        EXPECT_EQ(ePlaying, DeviceState);
+        session().key(VK_RIGHT, host::Alt);
+    });
+    script.then([&] { advance(500); });
+    script.then([&] {
+        EXPECT_EQ(2, CurrentTrack);
+        EXPECT_EQ(2, QChannel.track);
+        PostMessage(MainWindow, WM_COMMAND, IDM_EXIT, 0);
+    });
+    Instance = GetModuleHandle("VINYRA");
+    EXPECT_EQ(0, WinMain(Instance, 0, const_cast<char*>(""), SW_SHOWNORMAL));
+    EXPECT_FALSE(IsWindow(MainWindow));
+    // Help is closed at the end.
+    const auto& calls = session().calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const win::RecordedCall& c) {
+        return c.name == "WinHelp" && c.args.size() == 3 && c.args[1] == "2";
+    }));
 }
 
 }  // namespace
