@@ -65,9 +65,9 @@ void CdromMediaInfoDlg::initialize()
     uint32_t volumeSize = 0;
     drive_->ioctlSectorSize(sectorSize);
     drive_->ioctlVolumeSize(volumeSize);
-    fields_.setText(100, bytesText(sectorSize));
+    fields_.setText(100, byteCountText(sectorSize));
     fields_.setText(101, withSeparators(volumeSize));
-    fields_.setText(102, bytesText(volumeSize * sectorSize));
+    fields_.setText(102, byteCountText(volumeSize * sectorSize));
     // The format the extensions read from the disc's volume descriptor.
     uint8_t format = 0;
     const bool known = drive_->cdxCdromFormat(format) == 1;
@@ -200,7 +200,7 @@ void CdromDriveInfoDlg::initialize()
     uint32_t sectorSize = 0;
     drive_->ioctlVolumeSize(volumeSize);
     drive_->ioctlSectorSize(sectorSize);
-    fields_.setText(104, bytesText(volumeSize * sectorSize));
+    fields_.setText(104, byteCountText(volumeSize * sectorSize));
     CdromExtendedStatus status;
     drive_->ioctlDriverStatus(status);
     fields_.setText(105, numberText(status.getTavikDriveType()));

@@ -15,7 +15,7 @@ std::string withSeparators(uint32_t value)
     return COMMAIZE(text, value);
 }
 
-std::string bytesText(uint32_t value)
+std::string byteCountText(uint32_t value)
 {
     return withSeparators(value) + appString(kBytesText);
 }

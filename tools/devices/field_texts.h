@@ -6,4 +6,4 @@
 
 std::string withSeparators(uint32_t value);
 // The number with separators followed by " bytes".
-std::string bytesText(uint32_t value);
+std::string byteCountText(uint32_t value);

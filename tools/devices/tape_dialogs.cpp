@@ -51,11 +51,11 @@ void TapeDriveInfoDlg::initialize()
     uint32_t maximum = 0;
     uint16_t minimum = 0;
     drive_->tapeReadBlockLimits(maximum, minimum);
-    maximumBlock_->text(bytesText(maximum).c_str());
-    minimumBlock_->text(bytesText(minimum).c_str());
+    maximumBlock_->text(byteCountText(maximum).c_str());
+    minimumBlock_->text(byteCountText(minimum).c_str());
     variableBlocks_->check(maximum != minimum);
     const BlockDescriptor descriptor = senseBlockDescriptor(*drive_);
-    currentBlock_->text(bytesText(descriptor.blockLength).c_str());
+    currentBlock_->text(byteCountText(descriptor.blockLength).c_str());
     driveType_->text(appString(tapeDriveTypeTextId(descriptor.densityCode)).c_str());
 }
 

@@ -96,7 +96,7 @@ TEST_F(HostInquiry, HostEntryAnswersFromTheHostInquiryWithoutTouchingTheBus)
     EXPECT_NE(0u, GetMenuState(menu.handle(), 3, MF_BYPOSITION) & MF_GRAYED);
 }
 
-TEST_F(HostInquiry, InquireOpensThePlainAdapterDialog)
+TEST_F(HostInquiry, InquireAndDeviceInfoOpenThePlainAdapterDialog)
 {
     AppHost host(0);
     host.inquire(frame);
@@ -111,6 +111,12 @@ TEST_F(HostInquiry, InquireOpensThePlainAdapterDialog)
     SendMessage(h, WM_CLOSE, 0, 0);
     session.pump();
     EXPECT_EQ(0, shown("Aspi Host Adapter Inquiry"));
+
+    // The maker's model prefix under a foreign ASPI manager: still the plain dialog.
+    host.getDeviceInfo(frame);
+    session.pump();
+    EXPECT_NE(0, shown("Aspi Host Adapter Inquiry"));
+    EXPECT_EQ(0, shown("Tavik RV3300 Host Adapter Inquiry"));
 }
 
 TEST_F(HostInquiry, AnAdapterThatDoesNotAnswerOpensNothing)
