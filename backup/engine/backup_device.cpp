@@ -491,6 +491,7 @@ EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* exis
         const bool exists = dos::findFirst(currentPath_, kFileSearch, &found) == 0;
         if (exists)
             dos::findClose(&found);
+        targetExists_ = exists;
         auto data = std::make_unique<DataFile>();
         if (kind == kOperationRestore) {
             if (exists) {
@@ -592,6 +593,12 @@ EngineErrorCode BackupDevice::transferFromMedium()
 EngineErrorCode BackupDevice::replaceTarget()
 {
     const std::string temporary = dataFile_->getName();
+    // A target that was not there when the file started needs no look; one that came
+    // meanwhile makes the rename fail and is looked at then.
+    if (!targetExists_ && dos::rename(temporary, currentPath_) == 0) {
+        dataFile_->setName(currentPath_.c_str());
+        return eEngineOk;
+    }
     unsigned attrib = 0;
     if (dos::getFileAttr(currentPath_, &attrib) == 0) {
         if (attrib & kReadOnlyAttribute)
@@ -628,6 +635,8 @@ EngineErrorCode BackupDevice::readFileFinish()
     uint32_t size = 0;
     if (restore && dataFile_->tell(&size) != 0)
         discard = true;
+    // The stamp goes on through the open handle; a rename keeps it.
+    const bool stamped = restore && !discard && dataFile_->stampOpen(currentRecord_.getTime(), currentRecord_.getDate());
     dataFile_->close();
     if (restore) {
         if (discard) {
@@ -635,7 +644,7 @@ EngineErrorCode BackupDevice::readFileFinish()
         } else {
             result = replaceTarget();
             if (result == eEngineOk)
-                result = dataFile_->setDateTimeAttributes(currentRecord_.getTime(), currentRecord_.getDate(),
+                result = dataFile_->setDateTimeAttributes(currentRecord_.getTime(), stamped ? 0 : currentRecord_.getDate(),
                                                           currentRecord_.getAttribute());
             if (size != fileSize_)
                 fileStatus_ = kFileStatusSizeDiffers;

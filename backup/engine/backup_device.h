@@ -160,6 +160,7 @@ private:
     std::unique_ptr<DataFile> dataFile_;
     FileRecordData currentRecord_;
     std::string currentPath_;
+    bool targetExists_ = false;   // a restore's target was there when the file started
     uint32_t pendingOffset_ = 0;   // the unwritten tail of the last piece read
     uint32_t pendingLength_ = 0;
     bool transferFailed_ = false;

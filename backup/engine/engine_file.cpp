@@ -311,6 +311,12 @@ EngineErrorCode DataFile::setDateTimeAttributes(uint16_t time, uint16_t date, ui
     return dos::setFileAttr(fullName_, attributes) == 0 ? eEngineOk : eDosFileInfo;
 }
 
+bool DataFile::stampOpen(uint16_t time, uint16_t date)
+{
+    return stream_ != nullptr && std::fflush(stream_) == 0 &&
+           dos::setFileTime(dos::streamHandle(stream_), date, time) == 0;
+}
+
 bool DataFile::describeOpen(uint32_t* size, uint16_t* date, uint16_t* time) const
 {
     if (stream_ == nullptr)

@@ -74,6 +74,8 @@ public:
     EngineErrorCode write(const void* data, uint32_t count, uint32_t* countWritten);
     // A date of 0 leaves date and time alone; a time of 0 is midnight.
     EngineErrorCode setDateTimeAttributes(uint16_t time, uint16_t date, uint8_t attributes);
+    // Stamps the open file through its handle, once its data are written.
+    bool stampOpen(uint16_t time, uint16_t date);
     // Size, date and time of the open file, from its handle; false when it is not open.
     bool describeOpen(uint32_t* size, uint16_t* date, uint16_t* time) const;
 };
