@@ -29,6 +29,7 @@
 #include "backup/ui/frame/stowby_settings.h"
 #include "backup/ui/frame/tape_dialogs.h"
 #include "platform/rwtools/rwcregexp.h"
+#include "uikit/owner_lists.h"
 #include "uikit/status_line.h"
 
 namespace {
@@ -70,8 +71,8 @@ FileManFrame::FileManFrame()
     PaneHost::setMainFrame(this);
     if (zApp::current() != nullptr)
         zApp::current()->rootWindow(this);
-    zIcon* icon = new zIcon(zResId("fileManIcon"));
-    this->icon(icon);
+    icon_ = std::make_unique<zIcon>(zResId("fileManIcon"));
+    icon(icon_.get());
     installMenu(kBackupMenu);
     DragAcceptFiles(hwnd(), TRUE);
     loadPreferences();
@@ -84,7 +85,7 @@ FileManFrame::FileManFrame()
     toolbar_ = new MainButtonBar(this, new zGravSizer(zGravTop, sizer(), 0, kBarHeight), statusLine_, mode_);
     optionsBar_ = new OptionsBar(this, new zGravSizer(zGravTop, sizer(), 0, kOptionsHeight), statusLine_);
     folderBox_ = new FolderListBox(this, new zGravSizer(zGravLeft, sizer(), kTreeWidth, 0),
-                                   WS_VSCROLL | WS_HSCROLL | WS_BORDER, kFolderListId, currentDrive_, driveList_);
+                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_BORDER, kFolderListId, currentDrive_, driveList_);
     splitPane_ = new SplitPane(this, new zGravSizer(zGravLeft, sizer(), SplitPane::kWidth, 0), this);
     fileBox_ = new FileListBox(currentDrive_, currentDrive_ != nullptr ? currentDrive_->getRoot() : nullptr, this,
                                new zGravSizer(zGravCenter, sizer()), kFileListId);
@@ -96,6 +97,7 @@ FileManFrame::FileManFrame()
         selectFile(fileBox_->hitTagBox());
         return 1;
     });
+    fileBox_->show();
     sizer()->layoutChildren();
     buildOptionsPanel();
     addTabStop(folderBox_);
@@ -179,8 +181,21 @@ void FileManFrame::setTreeWidth(int x)
     sizer()->layoutChildren();
 }
 
+void FileManFrame::emptyPanes()
+{
+    if (fileBox_ != nullptr)
+        fileBox_->setDrive(nullptr, nullptr);
+    if (folderBox_ != nullptr) {
+        folderBox_->setDrive(nullptr, nullptr);
+        folderBox_->clear();
+    }
+    if (driveBox_ != nullptr)
+        driveBox_->clear();
+}
+
 void FileManFrame::loadDiskTree(bool tagCurrentDrive)
 {
+    emptyPanes();
     delete driveList_;
     driveList_ = new DriveList();
     DriveList::makeCurrent(driveList_);
@@ -202,6 +217,7 @@ void FileManFrame::loadDiskTree(bool tagCurrentDrive)
 
 void FileManFrame::loadSetTree(CatalogFile* catalog)
 {
+    emptyPanes();
     delete driveList_;
     driveList_ = nullptr;
     currentDrive_ = nullptr;
@@ -883,10 +899,6 @@ void FileManFrame::dropFiles(HDROP drop)
             mode_ = eBackupMode;
             setMode(false);
         } else {
-            if (fileBox_ != nullptr)
-                fileBox_->setDrive(nullptr, nullptr);
-            if (folderBox_ != nullptr)
-                folderBox_->setDrive(nullptr, driveList_);
             loadDiskTree(false);
         }
         for (UINT i = 0; i < count; ++i) {

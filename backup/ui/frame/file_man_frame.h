@@ -95,6 +95,8 @@ public:
 
 private:
     void clearOptionsFields();
+    // Before the source tree goes: no pane keeps a node of it.
+    void emptyPanes();
     void clearTabOrder();
     void installMenu(const char* name);
     void fillPanes();
@@ -147,4 +149,5 @@ private:
     uint8_t minimize_ = 0;
     zWindow* tabOrder_[kTabSlots] = {};
     std::unique_ptr<zMenu> menu_;
+    std::unique_ptr<zIcon> icon_;
 };

@@ -133,6 +133,10 @@ void FileManFrame::buildOptionsPanel()
     addLabel(loadText(backup ? 38 : mode_ == eRestoreMode ? 40 : 46), kDestinationLabelId, 420, 2, 190, 14);
     deviceBox_ = new DeviceComboBox(backup ? kSelectFirstTape : kOriginalLocationFirst | kTapeDevicesOnly | kNoTapeDevices,
                                     deviceList_, nullptr, optionsBar_, new zSizer(420, 16, 200, 100), kDeviceBoxId);
+    // The box's height is its drop-down list's; the layout keeps the field's own height.
+    const int field = static_cast<int>(deviceBox_->send(CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    if (field > 0 && deviceBox_->sizer() != nullptr)
+        deviceBox_->sizer()->setRect(zRect(420, 16, 620, 16 + field));
     deviceBox_->setNotify(CBN_SELCHANGE, [this](zEvent*) {
         showDosPathFields();
         return 1;

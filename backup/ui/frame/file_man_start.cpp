@@ -230,7 +230,7 @@ int FileManFrame::startBackup()
     if (logFlag_)
         backup.openLog(0);
     {
-        FrameAside aside(this, minimize_ != 0);
+        auto aside = std::make_unique<FrameAside>(this, minimize_ != 0);
         ReportFile report;
         backup.setReportName(report.path);
         const uint16_t cancelled =
@@ -272,6 +272,7 @@ int FileManFrame::startBackup()
         }
         if (boxDisk != nullptr)
             boxDisk->setPath(reinterpret_cast<const char*>(savedDescription + 12));
+        aside.reset();
         report.showSummary(this);
     }
     if (deviceBox_ != nullptr)
@@ -334,7 +335,7 @@ int FileManFrame::startRestore(bool verifyOnly)
     }
     saveOptions();
     {
-        FrameAside aside(this, minimize_ != 0);
+        auto aside = std::make_unique<FrameAside>(this, minimize_ != 0);
         ReportFile report;
         restore.setReportName(report.path);
         uint16_t cancelled = 0;
@@ -363,6 +364,7 @@ int FileManFrame::startRestore(bool verifyOnly)
                     verify.closeLog();
             }
         }
+        aside.reset();
         report.showSummary(this);
     }
     return 1;

@@ -140,12 +140,16 @@ bool MediaRequest::offerFormat(std::string* name, std::string* comment)
     fillPlaceholders(text, label().c_str());
     if (MessageBox(ownerOf(owner_), text, kStowbySection, MB_ICONHAND | MB_YESNO | MB_DEFBUTTON2) != IDYES)
         return false;
-    FormatTapeDlg dialog(true, nullptr, device_, owner_);
+    DeviceList* devices = kind_ == ePrepareBackup ? static_cast<DeviceList*>(context_) : nullptr;
+    if (devices == nullptr && FileManFrame::mainFrame() != nullptr)
+        devices = FileManFrame::mainFrame()->getDeviceList();
+    FormatTapeDlg dialog(true, devices, device_, owner_);
     dialog.modal();
     if (!dialog.isConfirmed())
         return false;
     *name = dialog.getTapeName();
     *comment = dialog.getTapeComment();
+    offeredEcc_ = dialog.getEccFlag();
     return true;
 }
 
@@ -205,6 +209,10 @@ EngineErrorCode MediaRequest::writeNewTape(const std::string& name, const std::s
     if (device_->getMediaInfo() == nullptr)
         device_->exchangeMediaInfo(std::make_unique<MediaInfo>());
     media_ = device_->getMediaInfo();
+    // Only a tape that was read in this program's format has catalogs to forget: a blank or
+    // foreign tape's descriptor holds no identity of its own (a zero one, or the last tape's),
+    // and forgetting that would delete the catalogs of other tapes, this backup's own among them.
+    const bool known = lastCode_ == eEngineOk;
     noteTapeIdentity();
     media_->setTapeName(name.c_str());
     media_->setTapeComment(comment.c_str());
@@ -215,7 +223,7 @@ EngineErrorCode MediaRequest::writeNewTape(const std::string& name, const std::s
     getCurrentDosDateTime(&date, &time);
     media_->setTapeDateTime(date, time);
     const EngineErrorCode code = device_->prepareNewSet();
-    if (code == eEngineOk && FileManFrame::mainFrame() != nullptr)
+    if (code == eEngineOk && known && FileManFrame::mainFrame() != nullptr)
         FileManFrame::mainFrame()->forgetTape(oldTapeDate_, oldTapeTime_, oldVolume_);
     return code;
 }
@@ -506,7 +514,7 @@ bool BackupMediaRequest::step()
             result_ = kReady;
             return true;
         }
-        result_ = writeNewTape(name_, comment_, media_ != nullptr ? media_->getEccFlag() : 0) == eEngineOk ? kReady : kFailed;
+        result_ = writeNewTape(name_, comment_, offeredEcc_) == eEngineOk ? kReady : kFailed;
         return true;
     case 6:
         showError();

@@ -63,6 +63,8 @@ protected:
     uint16_t oldTapeDate_ = 0;
     uint16_t oldTapeTime_ = 0;
     uint32_t oldVolume_ = 0;
+    // The error correction chosen in the Format Tape dialog that a request opened.
+    uint16_t offeredEcc_ = 0;
 };
 
 class FormatRequest : public MediaRequest {

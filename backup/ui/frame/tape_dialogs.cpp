@@ -52,14 +52,20 @@ BackupDevice* FormatTapeDlg::getDevice() const
 
 bool FormatTapeDlg::isEccShown() const
 {
-    return IsWindowVisible(item(kEccBox)) != FALSE;
+    return eccShown_;
 }
 
 void FormatTapeDlg::showEccBox()
 {
     const auto* tape = dynamic_cast<TapeDevice*>(getDevice());
     const bool capable = tape != nullptr && tape->getTableMask() != -1 && (tape->getTableMask() & kEccCapable) != 0;
+    eccShown_ = capable;
     ShowWindow(item(kEccBox), capable ? SW_SHOW : SW_HIDE);
+}
+
+uint16_t FormatTapeDlg::getEccFlag() const
+{
+    return eccFlag_;
 }
 
 bool FormatTapeDlg::format()
@@ -69,8 +75,7 @@ bool FormatTapeDlg::format()
         return false;
     zHourGlass hourglass;
     tape->setFormat(std::make_unique<TapeRecordFormat>());
-    const uint16_t ecc = isEccShown() && IsDlgButtonChecked(hwnd(), kEccBox) ? 1 : 0;
-    FormatRequest request(this, tape, nullptr, name_, comment_, ecc);
+    FormatRequest request(this, tape, nullptr, name_, comment_, getEccFlag());
     return request.getResult() == MediaRequest::kReady;
 }
 
@@ -90,6 +95,7 @@ int FormatTapeDlg::command(zCommandEvt* event)
             return 1;
         }
         confirmed_ = true;
+        eccFlag_ = eccShown_ && IsDlgButtonChecked(hwnd(), kEccBox) ? 1 : 0;
         if (!requestForm_ && !format())
             return 1;
         endModal(IDOK);

@@ -22,12 +22,16 @@ public:
     const std::string& getTapeComment() const { return comment_; }
     bool isConfirmed() const { return confirmed_; }
     bool isEccShown() const;
+    // 1 when OK was pressed with the box shown and checked.
+    uint16_t getEccFlag() const;
 
 private:
     void showEccBox();
     bool format();
 
     bool confirmed_ = false;
+    bool eccShown_ = false;
+    uint16_t eccFlag_ = 0;
     bool requestForm_;
     DeviceList* devices_;
     DeviceComboBox* deviceBox_ = nullptr;

@@ -1,0 +1,107 @@
+// Stowby driven as a user: a folder tagged and backed up to set files on a DOS path (refused
+// first for want of room) with a verify pass, restored to another place and verified there;
+// the report shown and written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "backup/engine/directory_node.h"
+#include "backup/ui/button_bar.h"
+#include "backup/ui/device_combo_box.h"
+#include "backup/ui/folder_list_box.h"
+#include "backup/ui/frame/progress_dlg.h"
+#include "backup/ui/frame/progress_pane.h"
+#include "backup/ui/set_list_box.h"
+#include "backup/ui/tab_fields.h"
+#include "stowby_fixture.h"
+
+namespace {
+
+using stowby_test::StowbyTest;
+using stowby_test::boxText;
+using stowby_test::windowText;
+
+TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
+{
+    makeData();
+    std::string backupReport, restoreReport, verifyReport;
+    tagDataFolder();
+    then("the name edit", [this] {
+        session_.clickCenter(frame()->getNameEdit()->hwnd());
+        session_.type("DAILY");
+    });
+    chooseComboEntry("the DOS path entry", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 0);
+    then("the DOS path edit", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {
+        session_.clickCenter(frame()->getDosPathEdit()->hwnd());
+        session_.type("e:\\sets");
+        session_.clickCenter(frame()->getVerifyBox()->hwnd());
+    });
+    std::string mainShot = "not taken";
+    then("the main window ready to back up", [this, &mainShot] {
+        compareScreen("main_window.png", &mainShot);
+        // The disk has room for part of the set only.
+        dos::drives().byLetter('E')->freeBytes = 70000;
+        startOperation();
+    });
+    then("the refusal for want of room", [this] { return boxSays("There is not enough disk space in \"E:\\SETS\\\""); },
+         [this] {
+             EXPECT_TRUE(boxSays("(155020 bytes required, 65536 bytes available)")) << boxText(activeBox());
+             answer(IDOK);
+         });
+    then("room made on the disk", [this] { return frameReady(); }, [this] {
+        dos::drives().byLetter('E')->freeBytes = 10000000;
+        startOperation();
+    });
+    closeSummary(&backupReport);
+
+    then("restore mode", [this] { return frameReady(); }, [this] { menu('U', "r"); });
+    then("the restore mode", [this] { return frameReady() && frame()->getMode() == FileManFrame::eRestoreMode; }, [] {});
+    chooseComboEntry("the restore destination", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 1);
+    then("the restore path", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {
+        session_.clickCenter(frame()->getDosPathEdit()->hwnd());
+        session_.type("d:\\out");
+        startOperation();
+    });
+    closeSummary(&restoreReport);
+
+    then("verify mode", [this] { return frameReady(); }, [this] { menu('U', "v"); });
+    then("the verify mode", [this] { return frameReady() && frame()->getMode() == FileManFrame::eVerifyMode; }, [] {});
+    chooseComboEntry("the verify destination", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 1);
+    then("the verify path", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {
+        EXPECT_EQ(windowText(frame()->getDosPathEdit()->hwnd()), "d:\\out");
+        startOperation();
+    });
+    closeSummary(&verifyReport);
+    then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
+    runProgram();
+    EXPECT_EQ(mainShot, "");
+
+    EXPECT_EQ(std::filesystem::exists(host("drive_e/SETS")), true);
+    int setFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(host("drive_e/SETS")))
+        setFiles += entry.path().extension() == ".001" || entry.path().extension() == ".002" ? 1 : 0;
+    EXPECT_EQ(setFiles, 1);
+    const auto source = tree("drive_c/DATA");
+    const auto restored = tree("drive_d/OUT/DATA");
+    EXPECT_EQ(source.size(), 4u);
+    EXPECT_TRUE(source == restored);
+
+    EXPECT_EQ(backupReport.rfind("Backup Report - DAILY\n\n", 0), 0u) << backupReport;
+    EXPECT_NE(backupReport.find("All files successful.\n"), std::string::npos) << backupReport;
+    EXPECT_NE(backupReport.find("Verify Report - DAILY"), std::string::npos) << backupReport;
+    EXPECT_EQ(restoreReport.rfind("Restore Report - DAILY\n\n", 0), 0u) << restoreReport;
+    EXPECT_NE(restoreReport.find("Total Size:\t4 Files\t(151.4 Kb)\n"), std::string::npos) << restoreReport;
+    EXPECT_EQ(verifyReport.rfind("Verify Report - DAILY\n\nAll files successful.\n", 0), 0u) << verifyReport;
+    // The report files are gone once the summary has shown them.
+    for (const auto& entry : std::filesystem::directory_iterator(host("drive_c/TEMP")))
+        EXPECT_NE(entry.path().filename().string().rfind("~CAP", 0), 0u) << entry.path();
+    // The options went to the program's section.
+    const std::string ini = read("drive_c/TVKSCSI.INI");
+    EXPECT_NE(ini.find("VERSION=0.1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("DefBackupPath=e:\\sets"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("bBackupVerify=1"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("DefRestorePath=d:\\out"), std::string::npos) << ini;
+}
+
+}  // namespace
