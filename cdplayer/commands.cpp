@@ -158,9 +158,7 @@ void newColours(HWND window)
         ReportCriticalError(window, eKindMakBrush, __LINE__, kSource, "IDM_COLOUR");
     SetClassWord(window, GCW_HBRBACKGROUND, WindowBrush);
     SetClassWord(ArtistEdit, GCW_HBRBACKGROUND, EditBrush);
-    InvalidateRect(window, nullptr, TRUE);
-    for (HWND child : {ArtistEdit, DiscEdit, TrackEdit, TrackList})
-        InvalidateRect(child, nullptr, TRUE);
+    RepaintWindow(window);
 }
 
 void alwaysOnTop(HWND window)
@@ -255,7 +253,7 @@ void Command(HWND window, WPARAM id, LPARAM lParam)
             ReadFontSettings();
             DeleteObject(LedFont);
             LedFont = CreateLedFont(window);
-            InvalidateRect(window, nullptr, TRUE);
+            RepaintWindow(window);
         }
         break;
     case IDM_STARTUP: ShowSettingsPage(panora::kPlayerStartupPage); break;

@@ -8,6 +8,7 @@
 #include "cdplayer/player_ids.h"
 #include "cdplayer/player_state.h"
 #include "cdplayer/startup.h"
+#include "platform/dlls/vantrol/vantrol.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ int searchPosition = 0;
 bool userMoved = false;
 
 int chosenDrive = -1;
+// The About box's picture: the program's icon, handed to its picture control when it paints.
+HBITMAP aboutPicture = 0;
 
 BOOL closeAsCancel(HWND dialog)
 {
@@ -185,6 +188,11 @@ BOOL DRIVEMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 BOOL ABOUTMSGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
+    case VTM_CTLATTRIBUTES:
+        if (GetDlgCtrlID(static_cast<HWND>(wParam)) != IDC_ABOUT_PICTURE)
+            return FALSE;
+        VTSETCTLBITMAP(static_cast<HWND>(wParam), aboutPicture);
+        return TRUE;
     case WM_INITDIALOG: {
         CenterDialog(dialog, 0);
         char text[96] = {};
@@ -226,5 +234,11 @@ int RunDriveDialog(HWND window)
 
 void RunAboutDialog(HWND window)
 {
+    aboutPicture = LoadBitmap(Instance, "APPICON");
+    if (aboutPicture == 0)
+        ReportCriticalError(window, eKindMakBitmap, __LINE__, kSource, "IDM_ABOUT");
     DialogBox(Instance, "ABOUT", window, ABOUTMSGPROC);
+    if (aboutPicture != 0 && !DeleteObject(aboutPicture))
+        ReportCriticalError(window, eKindDelBitmap, __LINE__, kSource, "IDM_ABOUT");
+    aboutPicture = 0;
 }

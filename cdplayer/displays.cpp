@@ -376,6 +376,13 @@ void DisplayRectangles(HWND window, HDC dc, int x, int y, int width, int height,
     giveDc(window, dc, own);
 }
 
+void RepaintWindow(HWND window)
+{
+    InvalidateRect(window, nullptr, TRUE);
+    for (HWND child = GetWindow(window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT))
+        InvalidateRect(child, nullptr, TRUE);
+}
+
 void PaintMainWindow(HWND window, HDC dc)
 {
     if (!IsIconic(window)) {

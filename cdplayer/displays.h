@@ -43,6 +43,9 @@ void OutputLED(HWND window, HDC dc, int x, int y, const char* text);
 void OutputText(HWND window, HDC dc, int x, int y, int width, int height, const char* text);
 // Shows a transient text (such as "Reading disk info...") in the state place of the panel.
 void ShowPanelMessage(HWND window, const char* text);
+// The window and its controls painted again: the frames the window paints lie under its
+// controls, so they are painted after it.
+void RepaintWindow(HWND window);
 // The whole client area as WM_PAINT draws it.
 void PaintMainWindow(HWND window, HDC dc);
 

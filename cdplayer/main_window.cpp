@@ -21,7 +21,7 @@ TAVIK_KEEP_RESOURCES(VINYRA);
 namespace {
 
 constexpr const char* kSource = "vinyra";
-constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 HACCEL accelerators = 0;
 

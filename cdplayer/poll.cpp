@@ -19,8 +19,6 @@ constexpr uint8_t kInvalidDiscChange = 15;
 
 bool repeatTrack() { return Flags.repeat && !Flags.repeatDisc; }
 
-void repaint(HWND window) { InvalidateRect(window, nullptr, TRUE); }
-
 // A play of nothing and a stop: the drive forgets what it was doing.
 void settleDrive()
 {
@@ -127,7 +125,7 @@ void playing(HWND window)
     if (DeviceState != ePlaying) {
         DeviceState = ePlaying;
         SetPollTimer(window, true, "STATUS_PLAY");
-        repaint(window);
+        RepaintWindow(window);
         SetPauseMenuText(window, false);
     }
     if (QChannel.discMinute != ShownDiscMinute || QChannel.discSecond != ShownDiscSecond) {
@@ -172,7 +170,7 @@ void notPlaying(HWND window)
         if (DeviceState != ePaused) {
             DeviceState = ePaused;
             SetPollTimer(window, false, "STATUS_PAUSE");
-            repaint(window);
+            RepaintWindow(window);
             SetPauseMenuText(window, true);
         }
         return;
@@ -180,7 +178,7 @@ void notPlaying(HWND window)
     if (DeviceState != eStopped) {
         DeviceState = eStopped;
         SetPollTimer(window, false, "STATUS_STOP");
-        repaint(window);
+        RepaintWindow(window);
         SetPauseMenuText(window, false);
     }
     if (PendingRequest == eNoRequest && PlayStarted == ePlayStarted) {

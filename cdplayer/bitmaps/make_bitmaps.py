@@ -169,8 +169,8 @@ def disk():
     return [[BLACK if b == '1' else WHITE for b in r] for r in rows]
 
 
-def icon():
-    img = canvas(32, 32, MAGENTA)
+def icon(background=MAGENTA):
+    img = canvas(32, 32, background)
     for y in range(32):
         for x in range(32):
             d = (x - 15.5) ** 2 + (y - 15.5) ** 2
@@ -179,7 +179,7 @@ def icon():
             if d <= 5 ** 2:
                 img[y][x] = DARK
             if d <= 2.5 ** 2:
-                img[y][x] = MAGENTA
+                img[y][x] = background
     return img
 
 
@@ -230,6 +230,8 @@ def main():
     write_bmp('note.bmp', note(), mono=True)
     write_bmp('disk.bmp', disk(), mono=True)
     write_bmp('appicon.bmp', icon())
+    # The same picture for the About box's picture control, on the dialog's grey.
+    write_bmp('aboutpic.bmp', icon(GREY))
 
 
 if __name__ == '__main__':
