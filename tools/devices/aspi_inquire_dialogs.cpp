@@ -33,22 +33,17 @@ constexpr uint16_t kSpinLabelFormat = 11135;
 constexpr uint16_t kBiosLabelText = 13509;
 constexpr uint16_t kNoBiosText = 13510;
 constexpr int16_t kHighestId = 7;
+constexpr int kSwitches = 5;   // floppy, disconnect, lun scan, parity, synchronous negotiation
 
 const char* const kDmaSpeeds[] = {"5.0 MB/s", "6.7 MB/s", "8.0 MB/s", "10.0 MB/s", "5.7 MB/s"};
 
 }  // namespace
 
 AspiInquireDlg::AspiInquireDlg(zWindow* parent, zResId id)
-    : InfoDialog(parent, id),
-      number_(std::make_unique<AppStaticText>(this, kNumberItem)),
-      managerName_(std::make_unique<AppStaticText>(this, kManagerItem)),
-      scsiId_(std::make_unique<AppStaticText>(this, kScsiIdItem)),
-      adapterName_(std::make_unique<AppStaticText>(this, kAdapterNameItem))
+    : InfoDialog(parent, id), fields_(this, {kNumberItem, kManagerItem, kScsiIdItem, kAdapterNameItem})
 {
     centerDialog();
 }
-
-AspiInquireDlg::~AspiInquireDlg() = default;
 
 void AspiInquireDlg::initialize()
 {
@@ -56,27 +51,23 @@ void AspiInquireDlg::initialize()
     sendAspiRequest(srb);
     char text[32];
     std::snprintf(text, sizeof text, "%d", adapter_);
-    number_->text(text);
+    fields_.setText(kNumberItem, text);
     std::snprintf(text, sizeof text, "%d", srb.getByte(9));
-    scsiId_->text(text);
-    adapterName_->text(srb.getHostAdapterName(text));
-    managerName_->text(srb.getAspiManagerName(text));
+    fields_.setText(kScsiIdItem, text);
+    fields_.setText(kAdapterNameItem, srb.getHostAdapterName(text));
+    fields_.setText(kManagerItem, srb.getAspiManagerName(text));
 }
 
 RV3300InquireDlg::RV3300InquireDlg(zWindow* parent, zResId id)
-    : AspiInquireDlg(parent, id),
-      segment_(std::make_unique<AppStaticText>(this, kSegmentItem)),
-      spinLabel_(std::make_unique<AppStaticText>(this, kSpinLabelItem)),
-      spin_(std::make_unique<zDorvexSpinButton>(this, kSpinItem, kSpinPeriod)),
-      slowTransfers_(std::make_unique<AppCheckBox>(this, kSlowItem)),
-      preventDisconnect_(std::make_unique<AppCheckBox>(this, kDisconnectItem)),
-      noAutoSense_(std::make_unique<AppCheckBox>(this, kAutoSenseItem))
+    : AspiInquireDlg(parent, id), spin_(std::make_unique<zDorvexSpinButton>(this, kSpinItem, kSpinPeriod))
 {
+    for (int item : {kSegmentItem, kSpinLabelItem})
+        fields_.addText(this, item);
+    for (int item : {kSlowItem, kDisconnectItem, kAutoSenseItem})
+        fields_.addCheck(this, item);
     spin_->setCycleNotify(this, &RV3300InquireDlg::changeOptions);
     changeOptions(nullptr);
 }
-
-RV3300InquireDlg::~RV3300InquireDlg() = default;
 
 void RV3300InquireDlg::initialize()
 {
@@ -94,7 +85,7 @@ void RV3300InquireDlg::initialize()
 
 void RV3300InquireDlg::setHostSegment(char* text)
 {
-    segment_->text(text);
+    fields_.setText(kSegmentItem, text);
 }
 
 int RV3300InquireDlg::changeOptions(zEvent* event)
@@ -104,7 +95,7 @@ int RV3300InquireDlg::changeOptions(zEvent* event)
         scsiId_ = static_cast<int16_t>(scsiId_ + (event->hiParam2() == 0 ? 1 : -1));
     if (scsiId_ < 0) scsiId_ = kHighestId;
     if (scsiId_ > kHighestId) scsiId_ = 0;
-    spinLabel_->text(appFormat(kSpinLabelFormat, scsiId_).c_str());
+    fields_.setText(kSpinLabelItem, appFormat(kSpinLabelFormat, scsiId_));
     checkOptions();
     return 1;
 }
@@ -114,24 +105,18 @@ void RV3300InquireDlg::checkOptions()
     AspiHostInquirySrb srb(adapter_);
     sendAspiRequest(srb);
     const uint8_t options = srb.getOption(static_cast<uint32_t>(scsiId_));
-    slowTransfers_->check((options & 0x01) != 0);
-    preventDisconnect_->check((options & 0x04) != 0);
-    noAutoSense_->check((options & 0x08) != 0);
+    fields_.setCheck(kSlowItem, (options & 0x01) != 0);
+    fields_.setCheck(kDisconnectItem, (options & 0x04) != 0);
+    fields_.setCheck(kAutoSenseItem, (options & 0x08) != 0);
 }
 
-TavikAspiInquireDlg::TavikAspiInquireDlg(zWindow* parent, zResId id)
-    : RV3300InquireDlg(parent, id),
-      biosLabel_(std::make_unique<AppStaticText>(this, kBiosLabelItem)),
-      dmaChannel_(std::make_unique<AppStaticText>(this, kDmaChannelItem)),
-      dmaSpeed_(std::make_unique<AppStaticText>(this, kDmaSpeedItem)),
-      irqLevel_(std::make_unique<AppStaticText>(this, kIrqItem)),
-      portAddress_(std::make_unique<AppStaticText>(this, kPortItem))
+TavikAspiInquireDlg::TavikAspiInquireDlg(zWindow* parent, zResId id) : RV3300InquireDlg(parent, id)
 {
+    for (int item : {kBiosLabelItem, kDmaChannelItem, kDmaSpeedItem, kIrqItem, kPortItem})
+        fields_.addText(this, item);
     for (int i = 0; i < kSwitches; ++i)
-        switches_[i] = std::make_unique<AppCheckBox>(this, kFirstSwitchItem + i);
+        fields_.addCheck(this, kFirstSwitchItem + i);
 }
-
-TavikAspiInquireDlg::~TavikAspiInquireDlg() = default;
 
 void TavikAspiInquireDlg::initialize()
 {
@@ -139,7 +124,7 @@ void TavikAspiInquireDlg::initialize()
     AspiHostInquirySrb srb(adapter_);
     sendAspiRequest(srb);
     char text[32];
-    biosLabel_->text(appString(kBiosLabelText).c_str());
+    fields_.setText(kBiosLabelItem, appString(kBiosLabelText));
     const uint32_t bios = srb.getBiosBaseAddress();
     if (bios != 0)
         std::snprintf(text, sizeof text, "%lXh", static_cast<unsigned long>(bios));
@@ -149,19 +134,19 @@ void TavikAspiInquireDlg::initialize()
 
     const uint8_t dma = srb.getByte(47);
     std::snprintf(text, sizeof text, "%d", dma & 0x0F);
-    dmaChannel_->text(text);
+    fields_.setText(kDmaChannelItem, text);
     const uint8_t speed = srb.getByte(42);
-    dmaSpeed_->text(speed < std::size(kDmaSpeeds) ? kDmaSpeeds[speed] : "");
+    fields_.setText(kDmaSpeedItem, speed < std::size(kDmaSpeeds) ? kDmaSpeeds[speed] : "");
     std::snprintf(text, sizeof text, "%dh", (dma >> 4) & 0x0F);
-    irqLevel_->text(text);
+    fields_.setText(kIrqItem, text);
     std::snprintf(text, sizeof text, "%dh", srb.getPortAddress());
-    portAddress_->text(text);
+    fields_.setText(kPortItem, text);
 
     const uint8_t flags = srb.getByte(49);
     const uint8_t board = srb.getByte(46) & 0x0F;
     const bool disconnect = (srb.getByte(48) & 0x80) != 0 && board != 4 && board != 5;
-    const bool states[kSwitches] = {(flags & 0x80) != 0, disconnect, (flags & 0x40) != 0, (flags & 0x10) != 0,
-                                    (flags & 0x20) != 0};
+    const bool states[] = {(flags & 0x80) != 0, disconnect, (flags & 0x40) != 0, (flags & 0x10) != 0,
+                           (flags & 0x20) != 0};
     for (int i = 0; i < kSwitches; ++i)
-        switches_[i]->check(states[i]);
+        fields_.setCheck(kFirstSwitchItem + i, states[i]);
 }

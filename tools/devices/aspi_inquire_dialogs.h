@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "tools/devices/dialog_fields.h"
 #include "tools/devices/info_dialog.h"
-#include "tools/dialog_kit.h"
 
 class AspiInquireDlg : public InfoDialog {
 public:
     AspiInquireDlg(zWindow* parent, zResId id);
-    ~AspiInquireDlg() override;
 
     // Asks the ASPI manager and fills the dialog; the texts are set whatever the answer.
     virtual void initialize();
@@ -19,12 +18,8 @@ public:
 
 protected:
     uint8_t adapter_ = 0;
-
-private:
-    std::unique_ptr<AppStaticText> number_;
-    std::unique_ptr<AppStaticText> managerName_;
-    std::unique_ptr<AppStaticText> scsiId_;
-    std::unique_ptr<AppStaticText> adapterName_;
+    // The derived dialogs bind their further items here too.
+    DialogFields fields_;
 };
 
 // The maker's adapter model: its segment address and, per SCSI id chosen with the spin
@@ -32,7 +27,6 @@ private:
 class RV3300InquireDlg : public AspiInquireDlg {
 public:
     RV3300InquireDlg(zWindow* parent, zResId id);
-    ~RV3300InquireDlg() override;
 
     void initialize() override;
     virtual void setHostSegment(char* text);
@@ -46,12 +40,7 @@ public:
 
 private:
     int16_t scsiId_ = 0;
-    std::unique_ptr<AppStaticText> segment_;
-    std::unique_ptr<AppStaticText> spinLabel_;
     std::unique_ptr<zDorvexSpinButton> spin_;
-    std::unique_ptr<AppCheckBox> slowTransfers_;
-    std::unique_ptr<AppCheckBox> preventDisconnect_;
-    std::unique_ptr<AppCheckBox> noAutoSense_;
 };
 
 // An adapter run by the maker's ASPI manager: BIOS address, DMA, IRQ, port and the switches
@@ -59,16 +48,6 @@ private:
 class TavikAspiInquireDlg : public RV3300InquireDlg {
 public:
     TavikAspiInquireDlg(zWindow* parent, zResId id);
-    ~TavikAspiInquireDlg() override;
 
     void initialize() override;
-
-private:
-    std::unique_ptr<AppStaticText> biosLabel_;
-    std::unique_ptr<AppStaticText> dmaChannel_;
-    std::unique_ptr<AppStaticText> dmaSpeed_;
-    std::unique_ptr<AppStaticText> irqLevel_;
-    std::unique_ptr<AppStaticText> portAddress_;
-    static constexpr int kSwitches = 5;
-    std::unique_ptr<AppCheckBox> switches_[kSwitches];
 };

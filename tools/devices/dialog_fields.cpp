@@ -3,9 +3,19 @@
 DialogFields::DialogFields(zDialogFrame* dialog, std::initializer_list<int> texts, std::initializer_list<int> boxes)
 {
     for (int id : texts)
-        texts_[id] = std::make_unique<AppStaticText>(dialog, id);
+        addText(dialog, id);
     for (int id : boxes)
-        boxes_[id] = std::make_unique<AppCheckBox>(dialog, id);
+        addCheck(dialog, id);
+}
+
+void DialogFields::addText(zDialogFrame* dialog, int id)
+{
+    texts_[id] = std::make_unique<AppStaticText>(dialog, id);
+}
+
+void DialogFields::addCheck(zDialogFrame* dialog, int id)
+{
+    boxes_[id] = std::make_unique<AppCheckBox>(dialog, id);
 }
 
 void DialogFields::setText(int id, const std::string& text)

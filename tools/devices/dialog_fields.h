@@ -12,6 +12,10 @@ class DialogFields {
 public:
     DialogFields(zDialogFrame* dialog, std::initializer_list<int> texts, std::initializer_list<int> boxes = {});
 
+    // Binds one more item.
+    void addText(zDialogFrame* dialog, int id);
+    void addCheck(zDialogFrame* dialog, int id);
+
     void setText(int id, const std::string& text);
     void setCheck(int id, bool on);
 

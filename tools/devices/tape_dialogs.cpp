@@ -1,6 +1,6 @@
 #include "tools/devices/tape_dialogs.h"
 
-#include <cstdio>
+#include <string>
 
 #include "scsi.h"
 #include "tools/app_strings.h"
@@ -33,61 +33,41 @@ BlockDescriptor senseBlockDescriptor(TapeDrive& drive)
 }  // namespace
 
 TapeDriveInfoDlg::TapeDriveInfoDlg(zWindow* parent, zResId id, TapeDrive* drive)
-    : InfoDialog(parent, id),
-      drive_(drive),
-      driveType_(std::make_unique<AppStaticText>(this, 100)),
-      maximumBlock_(std::make_unique<AppStaticText>(this, 101)),
-      minimumBlock_(std::make_unique<AppStaticText>(this, 102)),
-      currentBlock_(std::make_unique<AppStaticText>(this, 103)),
-      variableBlocks_(std::make_unique<AppCheckBox>(this, 104))
+    : InfoDialog(parent, id), drive_(drive), fields_(this, {100, 101, 102, 103}, {104})
 {
     centerDialog();
 }
-
-TapeDriveInfoDlg::~TapeDriveInfoDlg() = default;
 
 void TapeDriveInfoDlg::initialize()
 {
     uint32_t maximum = 0;
     uint16_t minimum = 0;
     drive_->tapeReadBlockLimits(maximum, minimum);
-    maximumBlock_->text(byteCountText(maximum).c_str());
-    minimumBlock_->text(byteCountText(minimum).c_str());
-    variableBlocks_->check(maximum != minimum);
+    fields_.setText(101, byteCountText(maximum));
+    fields_.setText(102, byteCountText(minimum));
+    fields_.setCheck(104, maximum != minimum);
     const BlockDescriptor descriptor = senseBlockDescriptor(*drive_);
-    currentBlock_->text(byteCountText(descriptor.blockLength).c_str());
-    driveType_->text(appString(tapeDriveTypeTextId(descriptor.densityCode)).c_str());
+    fields_.setText(103, byteCountText(descriptor.blockLength));
+    fields_.setText(100, appString(tapeDriveTypeTextId(descriptor.densityCode)));
 }
 
 TapeMediaInfoDlg::TapeMediaInfoDlg(zWindow* parent, zResId id, TapeDrive* drive)
-    : InfoDialog(parent, id),
-      drive_(drive),
-      widthMillimetres_(std::make_unique<AppStaticText>(this, 100)),
-      widthInches_(std::make_unique<AppStaticText>(this, 101)),
-      tracks_(std::make_unique<AppStaticText>(this, 102)),
-      bitsPerMillimetre_(std::make_unique<AppStaticText>(this, 103)),
-      bitsPerInch_(std::make_unique<AppStaticText>(this, 104)),
-      densityCode_(std::make_unique<AppStaticText>(this, 105)),
-      writeProtected_(std::make_unique<AppCheckBox>(this, 106))
+    : InfoDialog(parent, id), drive_(drive), fields_(this, {100, 101, 102, 103, 104, 105}, {106})
 {
     centerDialog();
 }
 
-TapeMediaInfoDlg::~TapeMediaInfoDlg() = default;
-
 void TapeMediaInfoDlg::initialize()
 {
     const BlockDescriptor descriptor = senseBlockDescriptor(*drive_);
-    char text[8];
-    std::snprintf(text, sizeof text, "%d", descriptor.densityCode);
-    densityCode_->text(text);
+    fields_.setText(105, std::to_string(descriptor.densityCode));
     const TapeFormat& format = tapeFormatOf(descriptor.densityCode);
-    widthMillimetres_->text(format.widthMillimetres);
-    widthInches_->text(format.widthInches);
-    bitsPerMillimetre_->text(format.bitsPerMillimetre);
-    bitsPerInch_->text(format.bitsPerInch);
-    tracks_->text(format.tracks);
+    fields_.setText(100, format.widthMillimetres);
+    fields_.setText(101, format.widthInches);
+    fields_.setText(103, format.bitsPerMillimetre);
+    fields_.setText(104, format.bitsPerInch);
+    fields_.setText(102, format.tracks);
     uint16_t protectedFlag = 0;
     drive_->tapeWriteProtected(protectedFlag);
-    writeProtected_->check(protectedFlag != 0);
+    fields_.setCheck(106, protectedFlag != 0);
 }
