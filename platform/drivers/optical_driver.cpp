@@ -315,12 +315,16 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
         timeSet_ = true;
         return {};
     }
-    case 16:
+    case 16: {
         if (!mounted())
             return {kOpticalFailed, kNotReady, 0x3A};
-        put32(block + 6, cartridge_->initialDataSector());
-        put32(block + 10, cartridge_->nextAvailable());
+        // The next writable data sector and the last one: data may grow up to the marks when
+        // they lie at the end, else to the end of the cartridge.
+        const bool marksAtEnd = cartridge_->initialHistoryMarkSector() > cartridge_->initialDataSector();
+        put32(block + 6, cartridge_->nextAvailable());
+        put32(block + 10, (marksAtEnd ? cartridge_->lastMarkSector() : cartridge_->sectorCount()) - 1);
         return {};
+    }
     case 17:
         if (!mounted() || !cartridge_->setNextAvailable(get32(block + 6)))
             return {kOpticalFailed, kIllegalRequest, 0x21};

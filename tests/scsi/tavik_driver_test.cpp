@@ -195,11 +195,11 @@ TEST_F(TavikDriverTest, SectorsRecordsAndCapacityFromTheCartridge)
 
     uint32_t minimum = 0, maximum = 0;
     EXPECT_EQ(drive.ioctlGetLbaInfo(minimum, maximum), eScsiSuccess);
-    EXPECT_EQ(minimum, 65u);
-    EXPECT_EQ(maximum, 266u) << "the write moved the next available sector";
+    EXPECT_EQ(minimum, 266u) << "the write moved the next available sector";
+    EXPECT_EQ(maximum, 511u) << "the last writable sector";
     EXPECT_EQ(drive.ioctlSetNextAvailableDataSector(150), eScsiSuccess);
     drive.ioctlGetLbaInfo(minimum, maximum);
-    EXPECT_EQ(maximum, 150u);
+    EXPECT_EQ(minimum, 150u);
 
     TavikTimeStamp stamp;
     dos::DateTime start;

@@ -43,6 +43,17 @@ bool isAny(uint8_t value, std::initializer_list<uint8_t> values)
 
 bool validSectorSize(uint32_t size) { return size == 512 || size == 1024 || size == 2048; }
 
+// READ(10) of one block into `buffer`: the library hands read data back only into views of
+// real-mode memory, so the command gets a view on the buffer's own bytes.
+uint16_t readBlock(ScsiTavikDrive& drive, uint32_t sector, ScsiData& buffer, uint32_t length, ScsiSenseData& sense)
+{
+    if (length > buffer.getLength())
+        return 0;
+    ScsiReadCdb read(10, sector, 1, 0, 0, 0, drive.getScsiLun(), 0);
+    ScsiData view(length, buffer.getRealModeAddress(), eConventionalMemory);
+    return drive.scsiRead(read, sense, view);
+}
+
 }  // namespace
 
 uint16_t AppTavikDrive::testCapacity(IoctlErr& err)
@@ -114,8 +125,7 @@ uint16_t AppTavikDrive::verifySeek(uint32_t sector, ScsiData& buffer, uint32_t l
     }
     uint16_t readAccepted = 0;
     if (accepted) {
-        ScsiReadCdb read(10, sector, 1, 0, 0, 0, drive->getScsiLun(), 0);
-        const uint16_t result = length <= buffer.getLength() ? drive->scsiRead(read, sense, buffer) : 0;
+        const uint16_t result = readBlock(*drive, sector, buffer, length, sense);
         const uint8_t key = result == eScsiSuccess ? 0 : senseKey(sense);
         if (result == eScsiSuccess)
             readAccepted = 1;
@@ -159,10 +169,7 @@ uint16_t AppTavikDrive::testSeeks(IoctlErr& err, ScsiSenseData& sense, uint32_t&
 
 uint16_t AppTavikDrive::isSectorWritten(uint32_t sector, ScsiData& buffer, uint32_t length, ScsiSenseData& sense)
 {
-    if (length > buffer.getLength())
-        return 0;
-    ScsiReadCdb read(10, sector, 1, 0, 0, 0, drive->getScsiLun(), 0);
-    return drive->scsiRead(read, sense, buffer) == eScsiSuccess ? 1 : 0;
+    return readBlock(*drive, sector, buffer, length, sense) == eScsiSuccess ? 1 : 0;
 }
 
 uint16_t AppTavikDrive::findWrittenSector(uint32_t start, int32_t step, uint32_t& found, ScsiData& buffer,
