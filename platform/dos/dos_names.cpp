@@ -29,7 +29,7 @@ std::string upperCase(std::string text)
     return text;
 }
 
-bool isShortName(const std::string& name)
+bool isShortName(std::string_view name)
 {
     const size_t dot = name.find('.');
     const size_t baseLength = dot == std::string::npos ? name.size() : dot;

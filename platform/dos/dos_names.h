@@ -2,13 +2,14 @@
 // 8.3 names: which host names pass as they are, the stable short names of those
 // that do not, and DOS's own wildcard matching of search patterns.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos {
 
 // True when `name` is a valid 8.3 name once upper-cased: 1-8 name characters,
 // optionally a dot and 1-3 extension characters, all from DOS's set.
-bool isShortName(const std::string& name);
+bool isShortName(std::string_view name);
 bool isShortNameChar(char c);
 
 std::string upperCase(std::string text);

@@ -1,5 +1,7 @@
 #include "platform/dos/dos_paths.h"
 
+#include <string_view>
+
 #include "platform/dos/dos_errno.h"
 #include "platform/dos/dos_names.h"
 
@@ -18,29 +20,25 @@ std::string DosPath::text() const
 
 namespace {
 
-bool isWildShortName(const std::string& name)
+bool isWildShortName(std::string_view name)
 {
-    std::string probe = name;
+    std::string probe(name);
     for (char& c : probe)
         if (c == '*' || c == '?')
             c = 'X';
     return isShortName(probe);
 }
 
-void splitInto(const std::string& text, std::vector<std::string>& parts)
+void splitInto(std::string_view text, std::vector<std::string_view>& parts)
 {
-    std::string part;
-    for (char c : text) {
-        if (c == '\\' || c == '/') {
-            if (!part.empty())
-                parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\\' && text[i] != '/')
+            continue;
+        if (i > start)
+            parts.push_back(text.substr(start, i - start));
+        start = i + 1;
     }
-    if (!part.empty())
-        parts.push_back(part);
 }
 
 }  // namespace
@@ -52,26 +50,26 @@ bool isWild(const std::string& name)
 
 int parsePath(const std::string& text, DosPath& out, bool wildLeaf)
 {
-    std::string rest = text;
+    std::string_view rest = text;
     out = DosPath{};
     out.drive = drives().currentDrive();
     if (rest.size() >= 2 && rest[1] == ':') {
-        const std::string letter = upperCase(rest.substr(0, 1));
-        if (letter[0] < 'A' || letter[0] > 'Z')
+        const char letter = upperCase(std::string(1, rest[0]))[0];
+        if (letter < 'A' || letter > 'Z')
             return eNoEnt;
-        out.drive = letter[0] - 'A';
-        rest = rest.substr(2);
+        out.drive = letter - 'A';
+        rest.remove_prefix(2);
     }
     const Drive* d = drives().drive(out.drive);
     if (d == nullptr || rest.size() > kMaxPath)
         return eNoEnt;
-    std::vector<std::string> parts;
+    std::vector<std::string_view> parts;
     if (rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
         splitInto(d->currentDir, parts);
     const size_t inherited = parts.size();
     splitInto(rest, parts);
     for (size_t i = 0; i < parts.size(); ++i) {
-        const std::string& p = parts[i];
+        const std::string_view p = parts[i];
         if (p == ".")
             continue;
         if (p == "..") {
@@ -82,9 +80,13 @@ int parsePath(const std::string& text, DosPath& out, bool wildLeaf)
         const bool leaf = i + 1 == parts.size() && i >= inherited;
         if (!(leaf && wildLeaf ? isWildShortName(p) : isShortName(p)))
             return eNoEnt;
-        out.components.push_back(upperCase(p));
+        out.components.push_back(upperCase(std::string(p)));
     }
-    return out.text().size() > kMaxPath ? eNoEnt : 0;
+    // The length of text(): "C:" and each component after its backslash, or "C:\".
+    size_t length = out.components.empty() ? 3 : 2;
+    for (const std::string& c : out.components)
+        length += 1 + c.size();
+    return length > kMaxPath ? eNoEnt : 0;
 }
 
 int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)

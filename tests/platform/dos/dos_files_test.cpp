@@ -293,6 +293,14 @@ TEST(DosFiles, PathsFollowTheCurrentDriveAndDirectory)
     std::string full;
     EXPECT_FALSE(dos::fullPath("C:\\LONGFILENAME.TXT", full)) << "too long for 8.3 is refused, not cut";
     EXPECT_FALSE(dos::fullPath("Q:\\A", full)) << "no such drive";
+    std::string deep;
+    for (int i = 0; i < 13; ++i)
+        deep += "\\ABCDEFGH";
+    EXPECT_TRUE(dos::fullPath("C:" + deep + "\\ABCDEFG", full)) << "127 characters in all";
+    EXPECT_EQ(full.size(), 127u);
+    EXPECT_FALSE(dos::fullPath("C:" + deep + "\\ABCDEFGH", full)) << "128 characters";
+    EXPECT_TRUE(dos::fullPath(deep.substr(1) + "\\ABC", full)) << "127 with the current directory";
+    EXPECT_FALSE(dos::fullPath(deep.substr(1) + "\\ABCD", full)) << "the current directory counts too";
     EXPECT_EQ(dos::rmdir("C:\\CAT"), -1) << "the current directory and not empty";
     EXPECT_TRUE(std::filesystem::is_directory(drive.host("CAT/SUB")));
     const dos::PathParts parts = dos::splitPath("C:\\CAT\\960315KW.CAT");
