@@ -1,0 +1,132 @@
+// Formatting driven through its questions and dialogs: both layouts of a rewritable cartridge,
+// in volumes and with a forced low-level format, a write-once cartridge formatted once, a
+// cancelled format that writes nothing and a refused one that shows Kalmex's text.
+#include <gtest/gtest.h>
+
+#include "tests/tools/optical/optical_tools_fixture.h"
+
+namespace optical_tools {
+namespace {
+
+struct Formatting : OpticalTools {
+    std::string bootOem(scsibus::OpticalCartridge& c)
+    {
+        std::vector<uint8_t> boot(c.sectorSize());
+        EXPECT_EQ(c.read(c.initialDataSector(), boot.data()), scsibus::SectorResult::Ok);
+        return std::string(reinterpret_cast<const char*>(boot.data() + 3), 8) + "/" + std::to_string(boot[16]);
+    }
+    void chooseVolumes(int line)
+    {
+        expectDialog("Select Number Of Volumes", [this, line](HWND d) {
+            EXPECT_EQ(SendDlgItemMessage(d, 120, CB_GETCOUNT, 0, 0), 2);
+            char text[32] = {};
+            SendDlgItemMessage(d, 120, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(text));
+            EXPECT_STREQ(text, "2 volume(s)");
+            SendDlgItemMessage(d, 120, CB_SETCURSEL, static_cast<WPARAM>(line), 0);
+            click(d, 102);
+        });
+    }
+};
+
+TEST_F(Formatting, NormalModeInTheMakersLayoutInTwoVolumes)
+{
+    AppTavikDrive rewritable('F');
+    chooseVolumes(1);
+    expectDialog("Format Confirmation", [this](HWND d) {
+        for (const auto& [id, text] : {std::pair{103, "262,144"}, {104, "114,176"}, {105, "2"}, {106, "512"},
+                                       {107, "512"}, {108, "512"}, {109, "65,536"}, {111, "1"}})
+            EXPECT_EQ(itemText(d, id), text) << id;
+        click(d, 102);
+    });
+    rewritable.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation successful.");
+    scsibus::OpticalCartridge& c = *pc.target(5).cartridge();
+    EXPECT_EQ(c.partitions(), 2);
+    EXPECT_EQ(bootOem(c), "IBM TVK6/1");
+    expectAllAnswered();
+}
+
+TEST_F(Formatting, AdvancedModeDosLayoutWithAForcedLowLevelFormat)
+{
+    setPreference(0, 1);
+    scsibus::OpticalCartridge& c = *pc.target(5).cartridge();
+    std::vector<uint8_t> old(512, 0x77);
+    ASSERT_EQ(c.write(400, old.data()), scsibus::SectorResult::Ok);
+    AppTavikDrive rewritable('F');
+    expectDialog("Format Parameters", [this](HWND d) {
+        EXPECT_EQ(IsDlgButtonChecked(d, 112), 1u) << "the maker's layout by the preferences";
+        EXPECT_EQ(IsDlgButtonChecked(d, 116), 1u);
+        click(d, 113);
+        click(d, 115);
+        click(d, 119);
+        click(d, 100);
+    });
+    expectBox("low level format", IDYES);
+    expectDialog("Format Confirmation", [this](HWND d) {
+        EXPECT_EQ(itemText(d, 105), "1") << "a DOS medium has one volume";
+        EXPECT_EQ(itemText(d, 111), "2");
+        click(d, 102);
+    });
+    rewritable.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation successful.");
+    EXPECT_EQ(bootOem(c), "MSDOS5.0/2");
+    EXPECT_FALSE(c.isWritten(400)) << "the low-level format emptied the cartridge";
+    TavikMediaFormat format = 0;
+    ASSERT_EQ(rewritable.getTavikDrive()->getMediaFormat(format), 1);
+    EXPECT_EQ(format, 4);
+    expectAllAnswered();
+}
+
+TEST_F(Formatting, AWriteOnceCartridgeIsFormattedOnceInTheMakersLayout)
+{
+    setPreference(0, 1);
+    setPreference(240, 1);
+    setPreference(242, 2);
+    AppTavikDrive worm('E');
+    scsibus::OpticalCartridge& c = *pc.target(2).cartridge();
+
+    expectDialog("Select Number Of Volumes", [this](HWND d) { click(d, 101); });
+    worm.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation aborted.");
+    EXPECT_EQ(c.lastMarkSector(), c.initialHistoryMarkSector()) << "nothing written";
+
+    chooseVolumes(0);
+    expectDialog("Format Confirmation", [this](HWND d) {
+        EXPECT_EQ(itemText(d, 111), "1") << "one FAT whatever the preferences say";
+        click(d, 102);
+    });
+    worm.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation successful.");
+    uint8_t mark[scsibus::kHistoryMarkLength];
+    c.markAt(c.lastMarkSector(), mark);
+    EXPECT_STREQ(reinterpret_cast<const char*>(mark), "Tavik/ckp");
+
+    worm.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Insufficient space remaining on the cartridge for format to proceed.  Operation halted.");
+
+    expectAllAnswered();
+}
+
+TEST_F(Formatting, KalmexFailuresShowItsTextAndTheDriversError)
+{
+    scsibus::OpticalCartridge& c = *pc.target(5).cartridge();
+    ASSERT_TRUE(c.setWriteProtect(0x80));
+    AppTavikDrive rewritable('F');
+    chooseVolumes(0);
+    expectDialog("Format Confirmation", [this](HWND d) { click(d, 102); });
+    expectBox("The cartridge is write protected.", IDOK);
+    rewritable.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation failed.  Command status 00h, sense key 00h, sense code 00h.");
+
+    // A cartridge that needs a low-level format: declined, nothing is formatted.
+    ASSERT_TRUE(c.setWriteProtect(0));
+    ASSERT_TRUE(c.erase());
+    expectBox("low level format", IDNO);
+    rewritable.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation aborted.");
+    EXPECT_FALSE(c.isWritten(c.initialDataSector()));
+    expectAllAnswered();
+}
+
+}  // namespace
+}  // namespace optical_tools
