@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dlls/vantrol/vantrol.h"
+#include "platform/dos/interrupts.h"
 #include "platform/host/session.h"
 #include "platform/machine/machine_startup.h"
 #include "platform/win/dialog_manager.h"
@@ -84,7 +85,13 @@ inline std::vector<test_support::Image> toolsImages()
     return {{"disk0.img", 64 * 512}, {"disk1.img", 64 * 512}, {"disk2.img", 64 * 512}, {"disk4.img", 64 * 512}};
 }
 
-struct ToolsFixture : ::testing::Test {
+// The PC's interrupt vectors are made before the drivers that hook into them, so that at the
+// end of the run they are destroyed after them.
+struct VectorsFirst {
+    VectorsFirst() { dos::interrupts(); }
+};
+
+struct ToolsFixture : VectorsFirst, ::testing::Test {
     explicit ToolsFixture(const std::string& profile = kToolsPc,
                           const std::vector<test_support::Image>& images = toolsImages())
         : pc(profile, images)
