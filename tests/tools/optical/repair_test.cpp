@@ -1,0 +1,137 @@
+// WORM repair on damaged cartridges, their history marks at the end: the slow and the quick
+// search for the first blank sector, the question with the discrepancy, the repair mark, and
+// the refusals that leave lock and write protection as they were.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/dlls/kalmex/kalmex.h"
+#include "tests/tools/optical/optical_tools_fixture.h"
+
+namespace optical_tools {
+namespace {
+
+struct Repair : OpticalTools {
+    // A formatted WORM cartridge under G: whose sectors from 66 (the next available one its
+    // current mark names) up to `end` were written without a mark after them.
+    scsibus::OpticalCartridge& damaged(uint32_t end)
+    {
+        std::string error;
+        const std::string path = pc.pc().file("damaged.img");
+        scsibus::BlankFormat blank;
+        blank.sectors = 2048;
+        blank.marksAtEnd = true;
+        EXPECT_TRUE(scsibus::OpticalCartridge::create(path, blank, error)) << error;
+        // The sectors' written flags follow the 512-byte header of the image.
+        std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
+        image.seekp(scsibus::kCartridgeHeaderLength + 66);
+        const std::string flags(end - 66, '\1');
+        image.write(flags.data(), static_cast<std::streamsize>(flags.size()));
+        image.close();
+        cartridge_ = std::make_shared<scsibus::OpticalCartridge>();
+        EXPECT_TRUE(cartridge_->open(path, error)) << error;
+        drivers::OpticalDriverIdentity identity;
+        identity.id = 2;
+        drivers::opticalSystem().addDriver('G', cartridge_, identity);
+        KFormParams block;
+        block.setDriveLetter('G');
+        block.setFatSizeCode(3);
+        block.setNumberOfVolumes(1);
+        EXPECT_EQ(KFORMAT(0, &block), 0);
+        return *cartridge_;
+    }
+    uint8_t repairMarkType(scsibus::OpticalCartridge& c, uint32_t& next)
+    {
+        uint8_t mark[scsibus::kHistoryMarkLength];
+        c.markAt(c.lastMarkSector(), mark);
+        next = static_cast<uint32_t>(mark[10] | mark[11] << 8 | mark[12] << 16 | mark[13] << 24);
+        return mark[26];
+    }
+    std::shared_ptr<scsibus::OpticalCartridge> cartridge_;
+};
+
+TEST_F(Repair, SlowRepairFindsTheNextBlankSectorSectorBySector)
+{
+    scsibus::OpticalCartridge& c = damaged(71);
+    AppTavikDrive drive('G');
+    EXPECT_EQ(c.lastMarkSector(), 2046u);
+    expectBox("Fix discrepancy of 2560 bytes?", IDYES);
+    drive.repairWorm(frame, statusLine, 0);
+    EXPECT_EQ(status(), "Repair operation successful.");
+    uint32_t next = 0;
+    EXPECT_EQ(repairMarkType(c, next), 6) << "a REPAIR mark";
+    EXPECT_EQ(next, 71u);
+    EXPECT_EQ(c.lockFlags(), 0) << "the lock put back";
+    EXPECT_EQ(c.writeProtect(), 0);
+
+    drive.repairWorm(frame, statusLine, 0);
+    EXPECT_EQ(status(), "Repair is not required.");
+    EXPECT_EQ(c.lockFlags(), 0);
+    expectAllAnswered();
+}
+
+TEST_F(Repair, QuickRepairBisectsTowardTheCurrentMark)
+{
+    scsibus::OpticalCartridge& c = damaged(1201);
+    AppTavikDrive drive('G');
+    const unsigned readsBefore = pc.driver('G').requestCount(1);
+    expectBox("Fix discrepancy of 581120 bytes?", IDNO);
+    drive.repairWorm(frame, statusLine, 1);
+    EXPECT_EQ(status(), "Repair operation aborted.");
+    EXPECT_LT(pc.driver('G').requestCount(1) - readsBefore, 40u) << "a bisection, not a walk of 1135 sectors";
+    uint32_t next = 0;
+    EXPECT_EQ(repairMarkType(c, next), 0) << "nothing written";
+
+    expectBox("Fix discrepancy of 581120 bytes?", IDYES);
+    drive.repairWorm(frame, statusLine, 1);
+    EXPECT_EQ(status(), "Repair operation successful.");
+    EXPECT_EQ(repairMarkType(c, next), 6);
+    EXPECT_EQ(next, 1201u);
+    expectAllAnswered();
+}
+
+TEST_F(Repair, RefusalsNameTheirReason)
+{
+    // A written sector just below the current mark.
+    scsibus::OpticalCartridge& c = damaged(80);
+    std::vector<uint8_t> data(512, 1);
+    ASSERT_EQ(c.write(c.currentMarkSector() - 1, data.data()), scsibus::SectorResult::Ok);
+    AppTavikDrive drive('G');
+    drive.repairWorm(frame, statusLine, 1);
+    EXPECT_EQ(status(), "Unexpected history mark found.");
+    EXPECT_EQ(c.lockFlags(), 0);
+
+    ASSERT_TRUE(c.setWriteProtect(0x80));
+    drive.repairWorm(frame, statusLine, 0);
+    EXPECT_EQ(status(), "Repair halted.  Media hardware write protected.");
+    EXPECT_EQ(c.lockFlags(), 0);
+    EXPECT_EQ(c.writeProtect(), 0x80);
+    ASSERT_TRUE(c.setWriteProtect(0));
+
+    AppTavikDrive rewritable('F');
+    rewritable.repairWorm(frame, statusLine, 0);
+    EXPECT_EQ(status(), "Repair not necessary.  Media rewritable.");
+    EXPECT_EQ(pc.driver('F').requestCount(23), 0u) << "not locked";
+
+    EXPECT_EQ(drive.destinationOnSource('g'), 1);
+    EXPECT_EQ(drive.destinationOnSource('K'), 1) << "G and the four volumes after it";
+    EXPECT_EQ(drive.destinationOnSource('L'), 0);
+    EXPECT_EQ(drive.destinationOnSource('C'), 0);
+    expectAllAnswered();
+}
+
+TEST_F(Repair, TheFoundSectorNeedsRoomBeforeTheCurrentMark)
+{
+    scsibus::OpticalCartridge& c = damaged(2034);
+    EXPECT_EQ(c.currentMarkSector(), 2046u);
+    AppTavikDrive drive('G');
+    expectBox("Fix discrepancy", IDYES);
+    drive.repairWorm(frame, statusLine, 1);
+    EXPECT_EQ(status(), "Repair halted.  Insufficient space to complete operation.");
+    uint32_t next = 0;
+    EXPECT_EQ(repairMarkType(c, next), 0);
+    expectAllAnswered();
+}
+
+}  // namespace
+}  // namespace optical_tools
