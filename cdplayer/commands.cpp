@@ -20,17 +20,22 @@ namespace {
 
 constexpr const char* kSource = "vinyra";
 
-// A track found by previous or next: played when audio plays, else shown stopped.
-void goToTrack(HWND window, uint8_t track)
+// Previous or next: a track found is played when audio plays, else shown stopped; with
+// none found the order's first or last track becomes current.
+void goToTrack(HWND window, uint8_t track, uint8_t otherwise)
 {
-    CurrentTrack = track;
-    if (AudioBusy) {
-        PendingRequest = ePlayRequest;
-        PlayFromCurrentTrack();
+    if (track == 0) {
+        CurrentTrack = otherwise;
     } else {
-        PendingRequest = eStopRequest;
-        StopPlay();
-        RedrawTimes(window);
+        CurrentTrack = track;
+        if (AudioBusy) {
+            PendingRequest = ePlayRequest;
+            PlayFromCurrentTrack();
+        } else {
+            PendingRequest = eStopRequest;
+            StopPlay();
+            RedrawTimes(window);
+        }
     }
     UpdateTrackDisplay(window, 0, CurrentTrack);
 }
@@ -43,25 +48,10 @@ void previousTrack(HWND window)
         PlayFromCurrentTrack();
         return;
     }
-    const uint8_t t = PreviousInOrder(TrackOf(CurrentTrack).previous);
-    if (t != 0)
-        goToTrack(window, t);
-    else {
-        CurrentTrack = OrderFirst;
-        UpdateTrackDisplay(window, 0, CurrentTrack);
-    }
+    goToTrack(window, PreviousInOrder(TrackOf(CurrentTrack).previous), OrderFirst);
 }
 
-void nextTrack(HWND window)
-{
-    const uint8_t t = NextInOrder(TrackOf(CurrentTrack).next);
-    if (t != 0)
-        goToTrack(window, t);
-    else {
-        CurrentTrack = OrderLast;
-        UpdateTrackDisplay(window, 0, CurrentTrack);
-    }
-}
+void nextTrack(HWND window) { goToTrack(window, NextInOrder(TrackOf(CurrentTrack).next), OrderLast); }
 
 void play(HWND window)
 {

@@ -1,8 +1,7 @@
-#include <initializer_list>
-
 #include "cdplayer/main_window.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "cdplayer/cdrom_layer.h"
 #include "cdplayer/displays.h"

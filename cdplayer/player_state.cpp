@@ -1,7 +1,5 @@
 #include "cdplayer/player_state.h"
 
-#include <cstring>
-
 TrackRecord Tracks[kTrackRecords];
 PlayerFlags Flags;
 

@@ -1,9 +1,8 @@
-#include <initializer_list>
-
 #include "cdplayer/startup.h"
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "cdplayer/cdrom_layer.h"
 #include "cdplayer/displays.h"
@@ -31,15 +30,12 @@ bool ask(HWND window, uint16_t id, const char* question)
     return MessageBox(window, text, "Vinyra", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+// The busy flag comes with the answer to the audio-status request itself.
 bool playingOrPaused(uint16_t drive)
 {
     uint16_t status = 0;
     uint32_t start = 0, end = 0;
-    const uint16_t previous = CurrentDrive;
-    CurrentDrive = drive;
-    const bool answer = GetAudioStatus(drive, status, start, end) == 0 && (AudioBusy || status != 0);
-    CurrentDrive = previous;
-    return answer;
+    return GetAudioStatus(drive, status, start, end) == 0 && (AudioBusy || status != 0);
 }
 
 }  // namespace

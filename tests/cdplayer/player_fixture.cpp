@@ -17,58 +17,23 @@ namespace player_test {
 
 namespace {
 
-constexpr char kPc[] = R"([ASPI]
-Manager = Test ASPI
-
-[Adapter 0]
-Name = RV-TEST
-ScsiId = 7
-
-[Target 0:5]
-Kind = cdrom
-Vendor = TAVIK
-Product = TEST CDROM
-Image = disc.cue
-
-[Drives]
-C = drive_c
-
-[Drivers]
-CdExtensions = D
-)";
-
-constexpr char kTwoDrives[] = R"([ASPI]
-Manager = Test ASPI
-
-[Adapter 0]
-Name = RV-TEST
-ScsiId = 7
-
-[Target 0:5]
-Kind = cdrom
-Vendor = TAVIK
-Product = TEST CDROM
-Image = disc.cue
-
-[Target 0:6]
-Kind = cdrom
-Vendor = TAVIK
-Product = SECOND CDROM
-Image = second.cue
-
-[Drives]
-C = drive_c
-
-[Drivers]
-CdExtensions = DE
-)";
+// The PC's profile: one CD-ROM drive at 0:5, or two with a second at 0:6.
+std::string profile(bool twoDrives)
+{
+    std::string text = "[ASPI]\nManager = Test ASPI\n\n[Adapter 0]\nName = RV-TEST\nScsiId = 7\n\n"
+                       "[Target 0:5]\nKind = cdrom\nVendor = TAVIK\nProduct = TEST CDROM\nImage = disc.cue\n\n";
+    if (twoDrives)
+        text += "[Target 0:6]\nKind = cdrom\nVendor = TAVIK\nProduct = SECOND CDROM\nImage = second.cue\n\n";
+    text += "[Drives]\nC = drive_c\n\n[Drivers]\nCdExtensions = ";
+    return text + (twoDrives ? "DE\n" : "D\n");
+}
 
 }  // namespace
 
 PlayerTest::PlayerTest() : PlayerTest(false) {}
 
 PlayerTest::PlayerTest(bool twoDrives)
-    : pc_(std::make_unique<test_support::SimPc>(twoDrives ? kTwoDrives : kPc, std::vector<test_support::Image>{}))
+    : pc_(std::make_unique<test_support::SimPc>(profile(twoDrives), std::vector<test_support::Image>{}))
 {
     std::filesystem::create_directories(pc_->dir() / "drive_c" / "TAVIK");
     std::filesystem::create_directories(pc_->dir() / "drive_c" / "WINDOWS");
