@@ -12,6 +12,7 @@
 #include "backup/engine/tape_device.h"
 #include "backup/ui/device_combo_box.h"
 #include "backup/ui/set_list_box.h"
+#include "uikit/dorvex_dialog.h"
 #include "support/sim_pc.h"
 #include "ui_fixture.h"
 
@@ -125,6 +126,13 @@ TEST_F(SetsAndDevices, AFilteredSetListShowsOnlyTheSetsOfTheLoadedTapeVolume)
     tape.getMediaInfo()->setVolumeNumber(3);
     all.refill();
     EXPECT_EQ((std::vector<std::string>{"TUESDAY"}), setNames(all));
+
+    // In a dialog's list with the sets found on a disk, those are listed by their tape identity too.
+    const std::vector<FoundDiskSet> found{{101, 200}};
+    zDorvexDialog dialog(&frame, zResId("FOUNDSETS"));
+    SetListBox inDialog(&dialog, 400, &catalogs, &tape, &found);
+    inDialog.fill(&tape, false);
+    EXPECT_EQ((std::vector<std::string>{"OTHER", "TUESDAY"}), setNames(inDialog));
 }
 
 TEST_F(SetsAndDevices, TheSelectedSetsTagBoxShowsTheDrivesTagStateAndAClickOnItReachesTheFrame)
