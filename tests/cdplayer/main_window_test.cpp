@@ -330,3 +330,82 @@ TEST_F(PlayerTest, WinMainRunsTheLoopWithTheShortcutKeys)
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+
+TEST_F(PlayerTest, OptionsPanelStaysOnTheScreenAndAlwaysOnTopToggles)
+{
+    setting("WindowAtStart", "1");
+    ASSERT_EQ(0, start());
+    EXPECT_FALSE(Flags.optionsShown);
+    RECT r;
+    GetWindowRect(MainWindow, &r);
+    const int narrow = r.right - r.left;
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    MoveWindow(MainWindow, screen - narrow - 10, r.top, narrow, r.bottom - r.top, TRUE);
+    click(IDC_OPTIONS);
+    GetWindowRect(MainWindow, &r);
+    EXPECT_GT(r.right - r.left, narrow);
+    EXPECT_LE(r.right, screen);
+    click(IDC_OPTIONS);
+    GetWindowRect(MainWindow, &r);
+    EXPECT_EQ(narrow, r.right - r.left);
+
+    const HMENU menu = GetSystemMenu(MainWindow, FALSE);
+    const bool onTop = (GetMenuState(menu, IDM_TOPMOST, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    EXPECT_EQ(onTop, (GetWindowLong(MainWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
+    SendMessage(MainWindow, WM_SYSCOMMAND, IDM_TOPMOST, 0);
+    EXPECT_NE(onTop, (GetMenuState(menu, IDM_TOPMOST, MF_BYCOMMAND) & MF_CHECKED) != 0);
+    EXPECT_NE(onTop, (GetWindowLong(MainWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
+    EXPECT_EQ(0, close());
+}
+
+TEST_F(PlayerTest, MinimizedWithPollingStoppedTheTimerRestartsOnOpening)
+{
+    setting("StopWhileMinimized", "1");
+    setting("WindowAtStart", "0");
+    ASSERT_EQ(0, start());
+    EXPECT_TRUE(IsIconic(MainWindow));
+    command(IDC_PLAY);
+    tick(3);
+    // Nothing polls under the icon.
+    EXPECT_EQ(eStopped, DeviceState);
+    ShowWindow(MainWindow, SW_RESTORE);
+    session().pump();
+    EXPECT_FALSE(IsIconic(MainWindow));
+    tick();
+    EXPECT_EQ(ePlaying, DeviceState);
+    EXPECT_EQ(0, close());
+}
+
+TEST_F(PlayerTest, TheTitleEditFollowsThePlayingTrack)
+{
+    ASSERT_EQ(0, start());
+    ASSERT_TRUE(Flags.titleFollowsTrack);
+    click(IDC_PLAY);
+    tick(10);
+    ASSERT_EQ(2, CurrentTrack);
+    EXPECT_EQ(TrackOf(2).row, SendMessage(item(IDC_TRACKLIST), LB_GETCURSEL, 0, 0));
+    EXPECT_EQ(0, close());
+}
+
+TEST_F(PlayerTest, DoubleClickingTheProgrammedTrackThatPlaysTakesItOutAndStops)
+{
+    ASSERT_EQ(0, start());
+    click(IDC_PROGRAM);
+    doubleClickRow(1);
+    click(IDC_PLAY);
+    tick();
+    ASSERT_EQ(ePlaying, DeviceState);
+    advance(1000);
+    doubleClickRow(1);
+    EXPECT_EQ(0, ProgramCount);
+    EXPECT_EQ(0, CurrentTrack);
+    tick();
+    EXPECT_EQ(eStopped, DeviceState);
+    EXPECT_EQ(0, close());
+}
+
+}  // namespace
+}  // namespace player_test
