@@ -229,6 +229,43 @@ TEST_F(TapeDeviceTest, SetsReadBackFrameForFrameWithAndWithoutParity)
     EXPECT_EQ(blank.readMediaHeader(&none), 31);
 }
 
+TEST_F(TapeDeviceTest, AFileEndingWithAParityFrameLeavesTheReaderWhereTheWriterCountedTheNext)
+{
+    TapeDevice device(0, 2, 0);
+    describe(device, 1, 0x1000);
+    ASSERT_EQ(device.prepareNewSet(), 0);
+    ASSERT_EQ(device.openSet(2, 0), 0);
+    ASSERT_EQ(device.writeSetStart(), 0);
+    // Set header and file record take two blocks of the first frame; the data fill the rest.
+    const auto payload = pattern(15360 - 2 * 1024, 5);
+    FileRecordData first;
+    first.setName("FILL.BIN");
+    first.setSize(static_cast<uint32_t>(payload.size()));
+    ASSERT_EQ(device.writeFile(first), 0);
+    uint32_t written = 0;
+    ASSERT_EQ(device.writeData(payload.data(), static_cast<uint32_t>(payload.size()), &written), 0);
+    const uint32_t next = device.getPosition();
+    EXPECT_EQ(next, 16u);   // behind the frame's parity block
+    FileRecordData second;
+    second.setName("NEXT.BIN");
+    second.setSize(100);
+    ASSERT_EQ(device.writeFile(second), 0);
+    ASSERT_EQ(device.writeData(payload.data(), 100, &written), 0);
+    ASSERT_EQ(device.writeSetEnd(), 0);
+    ASSERT_EQ(device.finishSet(), 0);
+    ASSERT_EQ(device.closeSet(1, 0), 0);
+
+    std::vector<uint8_t> back;
+    ASSERT_EQ(readSet(device, payload.size(), back), 0);
+    EXPECT_EQ(back, payload);
+    EXPECT_EQ(device.getPosition(), next);
+    EXPECT_EQ(device.seek(next), 0);
+    std::vector<uint8_t> record(1024);
+    uint32_t got = 0;
+    ASSERT_EQ(device.readData(record.data(), 1024, &got), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data()) + 88, 8), "NEXT.BIN");
+}
+
 TEST_F(TapeDeviceTest, ParityRepairsOneByteAColumnAndReportsTwo)
 {
     TapeDevice device(0, 2, 0);
