@@ -514,7 +514,12 @@ bool BackupMediaRequest::step()
             result_ = kReady;
             return true;
         }
-        result_ = writeNewTape(name_, comment_, offeredEcc_) == eEngineOk ? kReady : kFailed;
+        // A new tape header that cannot be written is told, as a format from the menu tells it.
+        lastCode_ = writeNewTape(name_, comment_, offeredEcc_);
+        if (lastCode_ == eEngineOk)
+            result_ = kReady;
+        else
+            showError();
         return true;
     case 6:
         showError();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "backup/engine/drive_list.h"
+#include "backup/ui/drive_list_box.h"
 #include "backup/ui/texts.h"
 #include "uikit/owner_lists.h"
 
@@ -175,7 +176,7 @@ int ProgressPane::draw(zDrawEvt*)
     SetTextColor(dc, RGB(0, 0, 0));
     if (drive_ != nullptr) {
         drawImage(dc, drives_.get(), 1, driveRect_.left(), driveRect_.top());
-        const std::string label = lowered(drive_->getDisplayName());
+        const std::string label = lowered(DriveListBox::driveText(drive_));
         TextOut(dc, driveRect_.left() + 18, driveRect_.top(), label.c_str(), static_cast<int>(label.size()));
     }
     if (!directory_.empty()) {

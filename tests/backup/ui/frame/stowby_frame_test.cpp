@@ -1,0 +1,152 @@
+// The main frame's own behaviour under the user's hands: a tape drive the drive table does not
+// list, files dropped from the file manager, the tab order, and a backup stopped in a file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/engine/directory_node.h"
+#include "backup/engine/drive_list.h"
+#include "backup/engine/file_node.h"
+#include "backup/ui/device_combo_box.h"
+#include "backup/ui/drive_list_box.h"
+#include "backup/ui/file_list_box.h"
+#include "backup/ui/frame/progress_dlg.h"
+#include "backup/ui/frame/progress_pane.h"
+#include "backup/ui/tab_fields.h"
+#include "platform/win/shell.h"
+#include "stowby_fixture.h"
+
+namespace {
+
+using stowby_test::StowbyTest;
+using stowby_test::boxText;
+using stowby_test::windowText;
+
+DirectoryNode* childNamed(DirectoryNode* directory, const std::string& name)
+{
+    directory->loadChildren(true);
+    for (DirectoryNode* child = directory->getFirstChild(); child != nullptr; child = child->getNextSibling())
+        if (child->getName() == name)
+            return child;
+    return nullptr;
+}
+
+FileNode* fileNamed(DirectoryNode* directory, const std::string& name)
+{
+    for (FileNode* file = directory->firstFile(); file != nullptr; file = directory->nextFile())
+        if (file->getName() == name)
+            return file;
+    return nullptr;
+}
+
+bool selected(FileNode* node)
+{
+    const int result = node->test();
+    return result != 0 && result != 3;
+}
+
+TEST_F(StowbyTest, ATapeDriveTheTableDoesNotListIsWarnedAboutAndNotOffered)
+{
+    write("drive_c/TAVIK/TAPEDRV.DAT", "1\"OTHER   MODEL           \"8\n");
+    then("the warning", [this] { return boxSays("cannot be used because the tape drive you wish to use is not supported"); },
+         [this] {
+             EXPECT_NE(boxText(activeBox()).find("TAVIK   SIM TAPE"), std::string::npos) << boxText(activeBox());
+             answer(IDOK);
+         });
+    then("the main window", [this] { return frameReady(); }, [this] {
+        DeviceComboBox* box = frame()->getDeviceComboBox();
+        EXPECT_EQ(box->count(), 1);
+        EXPECT_TRUE(box->isDosPathSelected());
+        EXPECT_TRUE(IsWindowVisible(frame()->getDosPathEdit()->hwnd()));
+        menu('F', "x");
+    });
+    runProgram();
+}
+
+TEST_F(StowbyTest, DroppedFilesReplaceTheSelectionAndShiftTabWrapsToTheLastField)
+{
+    makeData();
+    then("the tab order", [this] { return frameReady(); }, [this] {
+        EXPECT_EQ(GetFocus(), frame()->getDriveListBox()->hwnd());
+        session_.key(VK_TAB, host::Shift);
+    });
+    then("back to the first field", [this] {
+        EXPECT_EQ(GetFocus(), frame()->getFileListBox()->hwnd());
+        session_.key(VK_TAB);
+    });
+    then("files dropped", [this] {
+        EXPECT_EQ(GetFocus(), frame()->getDriveListBox()->hwnd());
+        EXPECT_FALSE(frame()->isDirty());
+        win::dropFiles(frame()->hwnd(), {"c:\\data\\sub\\table.bin", "C:\\NOPE\\GONE.TXT", "D:\\"}, POINT{300, 300});
+    });
+    then("the selection of the drop", [this] { return frameReady() && frame()->isDirty(); }, [this] {
+        DriveList* list = frame()->getDriveList();
+        DriveEntry* c = list->findDrive(2);
+        DriveEntry* d = list->findDrive(3);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->getTagState(), 1);
+        EXPECT_NE(c->getTagState(), 0);
+        DirectoryNode* data = childNamed(c->getRoot(), "DATA");
+        ASSERT_NE(data, nullptr);
+        DirectoryNode* sub = childNamed(data, "SUB");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(selected(fileNamed(sub, "TABLE.BIN")));
+        EXPECT_FALSE(selected(fileNamed(data, "BIG.DAT")));
+        EXPECT_FALSE(selected(childNamed(c->getRoot(), "TAVIK")));
+        // Once tags changed, a drop asks first; No keeps the selection.
+        win::dropFiles(frame()->hwnd(), {"C:\\DATA\\BIG.DAT"}, POINT{300, 300});
+    });
+    then("the question before a drop", [this] { return boxSays("via drag and drop will replace"); },
+         [this] { answer(IDNO); });
+    then("exit", [this] { return frameReady(); }, [this] {
+        DirectoryNode* data = childNamed(frame()->getDriveList()->findDrive(2)->getRoot(), "DATA");
+        EXPECT_FALSE(selected(fileNamed(data, "BIG.DAT")));
+        EXPECT_TRUE(selected(fileNamed(childNamed(data, "SUB"), "TABLE.BIN")));
+        menu('F', "x");
+    });
+    runProgram();
+}
+
+TEST_F(StowbyTest, ABackupStoppedInAFileReportsItAndRunsNoVerifyPass)
+{
+    makeData(400000);
+    WritePrivateProfileString("Backup", "WriteLog", "1", "PANORA.INI");
+    std::string report;
+    tagDataFolder();
+    then("the name", [this] {
+        session_.clickCenter(frame()->getNameEdit()->hwnd());
+        session_.type("HALTED");
+    });
+    chooseComboEntry("the DOS path entry", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 0);
+    then("the path and the verify pass", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {
+        session_.clickCenter(frame()->getDosPathEdit()->hwnd());
+        session_.type("e:\\sets");
+        session_.clickCenter(frame()->getVerifyBox()->hwnd());
+        startOperation();
+    });
+    then("stop in the big file", [] {
+        return ProgressDlg::current() != nullptr && ProgressDlg::current()->getPane()->getFile() == "big.dat";
+    }, [this] { press(ProgressDlg::current()->hwnd(), IDCANCEL); });
+    then("no to the abort", [this] { return boxSays("Do you really wish to abort the operation?"); }, [this] { answer(IDNO); });
+    then("stop once more", [] {
+        return ProgressDlg::current() != nullptr && GetActiveWindow() == ProgressDlg::current()->hwnd() &&
+               ProgressDlg::current()->getRunState() == ProgressDlg::eRunning;
+    }, [this] { press(ProgressDlg::current()->hwnd(), IDCANCEL); });
+    then("yes to the abort", [this] { return boxSays("Do you really wish to abort the operation?"); }, [this] { answer(IDYES); });
+    closeSummary(&report);
+    then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
+    runProgram();
+
+    EXPECT_EQ(report.rfind("Backup Report - HALTED\n\nOperation cancelled by user during:  C:\\DATA\\BIG.DAT\n"
+                           "Total Size:\t",
+                           0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("\nFailure Files:\t"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nBusy Files:\t"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Verify Report"), std::string::npos) << report;
+    EXPECT_NE(read("drive_c/STOWBY.LOG").find("Backup"), std::string::npos);
+}
+
+}  // namespace
