@@ -156,6 +156,29 @@ TEST_F(PlayerTest, TheViewPageOfTheSettingsChangesTheTrackList)
     EXPECT_EQ(0, close());
 }
 
+TEST_F(PlayerTest, TheColorPageRepaintsWithTheNewColours)
+{
+    ASSERT_EQ(0, start());
+    HWND shown = 0;
+    win::setDialogShownHook([&](HWND dialog) { shown = dialog; });
+    session().script().then([&] {
+        ASSERT_TRUE(shown);
+        SetDlgItemText(shown, 341, "0 0 128");
+        session().clickCenter(GetDlgItem(shown, IDOK));
+    });
+    command(IDM_COLOUR);
+    EXPECT_EQ(RGB(0, 0, 128), WindowColour);
+    // The frames of the window are painted in the new colour.
+    RECT client;
+    GetClientRect(MainWindow, &client);
+    POINT inside{6, static_cast<int16_t>(client.bottom - 6)};
+    ClientToScreen(MainWindow, &inside);
+    const HDC screen = GetDC(0);
+    EXPECT_EQ(RGB(0, 0, 128), GetPixel(screen, inside.x, inside.y));
+    ReleaseDC(0, screen);
+    EXPECT_EQ(0, close());
+}
+
 TEST_F(PlayerTest, ADeviceErrorAsksWhetherToEnd)
 {
     ASSERT_EQ(0, start());
