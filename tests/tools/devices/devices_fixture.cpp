@@ -86,14 +86,28 @@ constexpr uint64_t kTapeBytes = 4 * 1024 * 1024;
 constexpr char kDriveTable[] = "1\"TAVIK   SIM TAPE        \"0\n"
                                "3\"TAVIK   SIM QIC         \"1792\n";
 
-std::vector<test_support::Image> images()
+}  // namespace
+
+std::vector<test_support::Image> devicesImages()
 {
     return {{"disk.img", test_support::kSmallPcDiskBlocks * 512},
             {"tape2.tap", kTapeBytes, 0x13},
             {"tape4.tap", kTapeBytes, 0x15}};
 }
 
-}  // namespace
+void prepareDevicesPc(const test_support::SimPc& pc)
+{
+    const std::filesystem::path driveC = pc.dir() / "drive_c";
+    std::filesystem::create_directories(driveC / "WINDOWS");
+    std::ofstream(driveC / "TAPEDRV.DAT", std::ios::binary) << kDriveTable;
+    scsibus::ToneDiscSpec disc;
+    disc.dataSectors = 40;
+    disc.tones = {{4, 440}, {2, 660}};
+    disc.upc = "0123456789012";
+    disc.names.copyrightFile = "COPYRIGH.TXT";
+    std::string error;
+    EXPECT_TRUE(scsibus::writeToneDisc(pc.file("disc.cue"), disc, error)) << error;
+}
 
 std::string itemText(HWND dialog, int id)
 {
@@ -112,24 +126,14 @@ UINT menuState(HMENU menu, UINT id)
     return GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED);
 }
 
-DevicesTest::DevicesTest(const std::string& profile) : pc(profile, images())
+DevicesTest::DevicesTest(const std::string& profile) : pc(profile, devicesImages())
 {
     dos::resetInterrupts();
-    const std::filesystem::path driveC = pc.dir() / "drive_c";
-    std::filesystem::create_directories(driveC / "WINDOWS");
-    std::ofstream(driveC / "TAPEDRV.DAT", std::ios::binary) << kDriveTable;
+    prepareDevicesPc(pc);
     dos::resetDrives();
-    dos::drives().mount('C', driveC.string(), dos::DriveKind::fixed);
+    dos::drives().mount('C', (pc.dir() / "drive_c").string(), dos::DriveKind::fixed);
     dos::drives().setCurrentDrive(2);
     panora::reset();
-
-    scsibus::ToneDiscSpec disc;
-    disc.dataSectors = 40;
-    disc.tones = {{4, 440}, {2, 660}};
-    disc.upc = "0123456789012";
-    disc.names.copyrightFile = "COPYRIGH.TXT";
-    std::string error;
-    EXPECT_TRUE(scsibus::writeToneDisc(pc.file("disc.cue"), disc, error)) << error;
     pc.restartBus();
     drivers::resetCdromSystem(pc.profile());
     scsibus::bus().trace().enable(true);

@@ -23,6 +23,10 @@ namespace devices_test {
 // entry withholds eject, lock and retension), a processor at 3 and a CD-ROM drive at 5 (D:)
 // on a disc with a data track. Adapter 1 "SECOND BUS" (id 7) has a scanner at 1:2:1.
 extern const char kDevicesPc[];
+std::vector<test_support::Image> devicesImages();
+// Writes the tape drive table on C: and the CD-ROM drive's disc into the PC's folder; the
+// bus is to be built after it.
+void prepareDevicesPc(const test_support::SimPc& pc);
 
 std::string itemText(HWND dialog, int id);
 bool isChecked(HWND dialog, int id);
