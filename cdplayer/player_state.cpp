@@ -29,6 +29,8 @@ bool TitlesChanged = false;
 char ArtistTitle[kTitleLength + 1];
 char DiscTitle[kTitleLength + 1];
 int32_t DiscRecord = -1;
+uint8_t TitleFirstTrack = 0;
+uint8_t TitleLastTrack = 0;
 
 HINSTANCE Instance = 0;
 HWND MainWindow = 0;
@@ -67,6 +69,7 @@ void ResetPlayerState()
     TitlesChanged = false;
     ArtistTitle[0] = DiscTitle[0] = 0;
     DiscRecord = -1;
+    TitleFirstTrack = TitleLastTrack = 0;
     Instance = 0;
     MainWindow = ArtistEdit = DiscEdit = TrackList = TrackEdit = SearchDialog = 0;
     ProgramDirectory[0] = 0;

@@ -101,6 +101,10 @@ extern bool TitlesChanged;
 extern char ArtistTitle[kTitleLength + 1];
 extern char DiscTitle[kTitleLength + 1];
 extern int32_t DiscRecord;   // record number in the disc file, -1 when none
+// The tracks of the disc the titles belong to; they outlive the disc, whose removal the
+// poll notes before it asks whether to save them.
+extern uint8_t TitleFirstTrack;
+extern uint8_t TitleLastTrack;
 
 extern HINSTANCE Instance;
 extern HWND MainWindow;

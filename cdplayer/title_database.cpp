@@ -128,6 +128,8 @@ void CloseDatabase()
 
 int LoadDisc()
 {
+    TitleFirstTrack = FirstTrack;
+    TitleLastTrack = LastTrack;
     if (Flags.databaseOff)
         return 0;
     OpenDatabase(MainWindow);
@@ -152,7 +154,7 @@ int LoadDisc()
         return -1;
     }
     if (trackTable.seek(key) == dbf::Status::ok) {
-        for (unsigned t = FirstTrack; t != 0 && t <= LastTrack && !trackTable.eof(); ++t) {
+        for (unsigned t = TitleFirstTrack; t != 0 && t <= TitleLastTrack && !trackTable.eof(); ++t) {
             std::string recordKey, mode, name;
             if (trackTable.getText("KEY", recordKey) != dbf::Status::ok || recordKey.compare(0, 8, key) != 0)
                 break;
@@ -177,8 +179,8 @@ int LoadDisc()
 
 int SaveDisc()
 {
-    // Without a disc there is nothing to save, and no record is made for one.
-    if (FirstTrack == 0)
+    // Without a disc read there is nothing to save, and no record is made for one.
+    if (Flags.databaseOff || TitleFirstTrack == 0)
         return 0;
     const HCURSOR previous = SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_WAIT)));
     BackupDatabaseFile(pathOf(kDiscFile, "DBF").c_str());
@@ -197,7 +199,7 @@ int SaveDisc()
         if (!ok || !trackTable.isOpen())
             result = -1;
     }
-    for (unsigned t = FirstTrack; result == 0 && t != 0 && t <= LastTrack; ++t) {
+    for (unsigned t = TitleFirstTrack; result == 0 && t <= TitleLastTrack; ++t) {
         TrackRecord& r = TrackOf(t);
         if (!reached(trackTable, r.titleRecord)) {
             result = -1;

@@ -115,6 +115,9 @@ TEST_F(TitleTest, RemovingTheDiscAsksOnceAboutChangedTitles)
 {
     ASSERT_EQ(0, start());
     typeInto(IDC_DISC, "Unsaved");
+    selectRow(2);
+    typeInto(IDC_TRACKTITLE, "Last one");
+    key(VK_RETURN);
     click(IDC_PLAY);
     tick();
     answer(IDYES);
@@ -128,6 +131,8 @@ TEST_F(TitleTest, RemovingTheDiscAsksOnceAboutChangedTitles)
     insertDisc(pc().file("disc.cue"));
     tick(3);
     EXPECT_EQ("Unsaved", text(IDC_DISC));
+    // The track titles were saved with the disc's, after the disc had gone.
+    EXPECT_EQ("Last one", std::string(TrackOf(3).title));
     EXPECT_EQ(0, close());
 }
 
