@@ -45,6 +45,7 @@ DeviceComboBox::DeviceComboBox(uint8_t kinds_, DeviceList* devices_, BackupDevic
 
 DeviceComboBox::~DeviceComboBox()
 {
+    send(WM_SETFONT, 0, 0);
     DeleteObject(font);
 }
 

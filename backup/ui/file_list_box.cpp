@@ -72,6 +72,7 @@ FileListBox::FileListBox(DriveEntry* drive_, DirectoryNode* directory_, zWindow*
 
 FileListBox::~FileListBox()
 {
+    send(WM_SETFONT, 0, 0);
     DeleteObject(font);
 }
 
@@ -270,5 +271,20 @@ int FileListBox::dispatch(zEvent* e)
         return 1;
     }
     if (stepFocusOnTab(this, e)) return 1;
+    if (e->msg() == WM_LBUTTONDOWN) confining = true;
+    else if (e->msg() == WM_LBUTTONUP) confining = false;
+    else if (e->msg() == WM_MOUSEMOVE && confining) keepCursorInside();
     return zOwnerListBox::dispatch(e);
+}
+
+// While the button is down the cursor stays on the list, so that a drag selects within it.
+void FileListBox::keepCursorInside()
+{
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    POINT p{};
+    GetCursorPos(&p);
+    const int x = std::clamp<int>(p.x, r.left, r.right - 1);
+    const int y = std::clamp<int>(p.y, r.top, r.bottom - 1);
+    if (x != p.x || y != p.y) SetCursorPos(x, y);
 }

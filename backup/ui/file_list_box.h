@@ -44,11 +44,13 @@ public:
 
 private:
     FileNode* fileAt(int index) const;
+    void keepCursorInside();
 
     DirectoryNode* directory;
     DriveEntry* drive;
     std::vector<FileNode*> files;
     bool empty = false;
+    bool confining = false;
     HFONT font;
     std::unique_ptr<ImageStrip> icons;
     std::unique_ptr<ImageStrip> tagBoxes;

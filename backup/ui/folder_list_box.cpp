@@ -45,6 +45,7 @@ FolderListBox::FolderListBox(zWindow* parent, zSizer* sizer, ulong style, int id
 
 FolderListBox::~FolderListBox()
 {
+    send(WM_SETFONT, 0, 0);
     DeleteObject(font);
 }
 

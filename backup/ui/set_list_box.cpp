@@ -48,6 +48,7 @@ SetListBox::SetListBox(zWindow* parent, zSizer* sizer, ulong style, int id, Cata
 
 SetListBox::~SetListBox()
 {
+    send(WM_SETFONT, 0, 0);
     DeleteObject(font);
 }
 

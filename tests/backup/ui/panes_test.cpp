@@ -217,6 +217,27 @@ TEST_F(Panes, SortingAndDetailColumnsFollowTheViewOptions)
     EXPECT_EQ("", session.compare(reference));
 }
 
+TEST_F(Panes, WhileTheButtonIsDownInTheFileListTheCursorStaysOnIt)
+{
+    showFolder("DOCS");
+    RECT list{};
+    GetWindowRect(frame->files->hwnd(), &list);
+    session.moveTo(list.left + 50, list.top + 8);
+    session.pump();
+    SendMessage(frame->files->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 8));
+    session.moveTo(list.left - 100, list.bottom + 40);
+    session.pump();
+    POINT p{};
+    GetCursorPos(&p);
+    EXPECT_EQ(list.left, p.x);
+    EXPECT_EQ(list.bottom - 1, p.y);
+    SendMessage(frame->files->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(0, 0));
+    session.moveTo(list.left - 100, list.bottom + 40);
+    session.pump();
+    GetCursorPos(&p);
+    EXPECT_EQ(list.left - 100, p.x);
+}
+
 TEST_F(Panes, AFolderWithoutFilesShowsNoFilesFoundAndCannotBeTagged)
 {
     showFolder("EMPTY");
