@@ -104,6 +104,10 @@ TEST_F(PlayerTest, TransportButtonsAndTheTimeFollowingTheDrive)
     tick();
     EXPECT_EQ(2, CurrentTrack);
     EXPECT_EQ(eStopped, DeviceState);
+    // Stopped: the track's whole length remains; in disc time its start (whole seconds) has gone by.
+    EXPECT_EQ("00:00 00:05", elapsedText());
+    Flags.discTime = true;
+    EXPECT_EQ("00:04 00:07", elapsedText());
     EXPECT_EQ(0, close());
 }
 
