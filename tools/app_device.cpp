@@ -6,6 +6,9 @@
 #include "platform/zapp/menu.h"
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
+#include "tools/devices/modeless.h"
+#include "tools/devices/scan_window.h"
+#include "tools/devices/scsi_inquire_dialogs.h"
 #include "tools/log_writers.h"
 #include "tools/status_text.h"
 
@@ -16,6 +19,8 @@ constexpr uint16_t kDiagnosticsRunningText = 13749;
 constexpr uint16_t kDiagnosticsPassedText = 13529;
 constexpr uint16_t kDiagnosticsFailedText = 13530;
 constexpr uint16_t kDeviceInquiryTitle = 13859;
+constexpr int kScsi1InquiryTemplate = 9002;
+constexpr int kScsi2InquiryTemplate = 9003;
 
 constexpr uint8_t kIllegalRequest = 5;
 constexpr uint8_t kInquiryLength = 36;
@@ -219,7 +224,7 @@ uint16_t AppDevice::queryRemovableMedia()
     return (data.getByte(1) & 0x80) == 0 ? 1 : 0;
 }
 
-void AppDevice::inquire(zWindow*)
+void AppDevice::inquire(zWindow* parent)
 {
     if (!scsiDevice) return;
     ScsiInquiryCdb cdb;
@@ -228,6 +233,17 @@ void AppDevice::inquire(zWindow*)
     scsiDevice->scsiInquiry(cdb, sense, data);
     writeLogTitle(logFile, appString(kDeviceInquiryTitle).c_str());
     writeInquiryToLog(logFile, data);
+    Scsi1InquireDlg* dialog = (data.getByte(3) & 0x0F) == 2
+                                  ? new Scsi2InquireDlg(parent, zResId(kScsi2InquiryTemplate))
+                                  : new Scsi1InquireDlg(parent, zResId(kScsi1InquiryTemplate));
+    dialog->setScsiAddress(scsiDevice->getAspiHostAdapterNumber(), scsiDevice->getScsiId(), scsiDevice->getScsiLun());
+    dialog->initialize();
+    // The modeless dialog goes over to the application, which releases it once closed.
+    showModeless(dialog);
 }
 
-void AppDevice::scanScsiBus(zWindow*) {}
+void AppDevice::scanScsiBus(zWindow* parent)
+{
+    ScanAllWindow window(parent);
+    window.modal();
+}
