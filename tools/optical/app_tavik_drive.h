@@ -9,6 +9,7 @@
 
 class zWindow;
 class StatusLine;
+struct CartridgeState;
 
 // The operations write their texts into message buffers of this size.
 constexpr uint16_t eOpticalMessageSize = 256;
@@ -82,6 +83,9 @@ private:
     // One relative sector into `buffer`; 1 when it reads, with the sense key of a failure.
     uint16_t readRelative(uint32_t sector, ScsiData& buffer, uint8_t& senseKey);
     uint16_t isRelativeSectorReadable(uint32_t sector, uint16_t sectorSize);
+    // The checks before a mark is written: a mounted cartridge, none of the `refused`
+    // protection bits, no earlier format area; fills the protection byte and the state.
+    uint16_t writableState(char* message, uint16_t notMounted, uint8_t refused, uint8_t& wp, CartridgeState& state);
 
     // The base's device object, which owns it.
     ScsiTavikDrive* drive = nullptr;

@@ -6,6 +6,8 @@
 
 #include "tools/app_strings.h"
 #include "tools/optical/app_tavik_drive.h"
+#include "tools/optical/cartridge_state.h"
+#include "tools/optical/optical_messages.h"
 #include "tools/optical/history_dialogs.h"
 #include "tools/status_text.h"
 #include "tools/system_helpers.h"
@@ -47,51 +49,12 @@ constexpr uint8_t kUserMark = 4;
 constexpr uint8_t kActiveMark = 5;
 constexpr uint32_t kEarlierAreaSector = 4;
 
-void say(char* message, uint16_t id) { std::snprintf(message, eOpticalMessageSize, "%s", appString(id).c_str()); }
-
-uint16_t fail(char* message, uint16_t id)
-{
-    say(message, id);
-    return 0;
-}
-
 bool isCheckpoint(const TavikHistoryMark& mark)
 {
     char id[10];
     mark.getHistoryMarkId(id);
     return std::strcmp(id, "Tavik/ckp") == 0;
 }
-
-// The driver request that switches or writes a mark runs with no task switch in between.
-class CriticalSection {
-public:
-    CriticalSection() { enterCriticalSection(); }
-    ~CriticalSection() { leaveCriticalSection(); }
-    CriticalSection(const CriticalSection&) = delete;
-    CriticalSection& operator=(const CriticalSection&) = delete;
-};
-
-// The state every history operation reads afresh.
-struct CartridgeState {
-    TavikDriverStatus status;
-    TavikParametersRecord parameters;
-    uint32_t initial = 0;   // I
-    uint32_t last = 0;      // L
-    uint32_t current = 0;   // C
-    uint16_t sectorSize = 0;
-
-    bool read(ScsiTavikDrive& drive)
-    {
-        if (drive.ioctlGetCurrentParametersRecord(parameters) != eScsiSuccess ||
-            drive.ioctlDriverStatus(status) != eScsiSuccess)
-            return false;
-        initial = parameters.getInitialHistoryMarkSector();
-        last = status.getLastHistoryMarkSector();
-        current = status.getCurrentHistoryMarkSector();
-        sectorSize = parameters.getPhysicalSectorSize() < 512 ? 512 : parameters.getPhysicalSectorSize();
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -118,24 +81,24 @@ uint16_t AppTavikDrive::historySelectCheckpoint(char* message, uint32_t markNumb
 {
     uint8_t wp = 0;
     if (drive->ioctlGetWriteProtection(wp) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     if (markNumber == 0)
-        return fail(message, kInvalidMark);
+        return failWith(message, kInvalidMark);
     CartridgeState state;
     if (!state.read(*drive))
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     const uint32_t sector = state.initial - markNumber;
     TavikHistoryMark mark(state.sectorSize, eConventionalMemory);
     uint8_t key = 0;
     if (readRelative(sector, mark, key) == 0)
-        return fail(message, kUnreadableMark);
+        return failWith(message, kUnreadableMark);
     if (!isCheckpoint(mark) || mark.getHistoryMarkFlag() == kUnusableMark)
-        return fail(message, kInvalidMark);
+        return failWith(message, kInvalidMark);
     CriticalSection section;
     if (drive->ioctlSwitchHistoryMark(sector - state.last, mark) != eScsiSuccess)
-        return fail(message, kSwitchFailed);
+        return failWith(message, kSwitchFailed);
     if (drive->ioctlSetWriteProtection(wp | kOlderMarkMounted) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     return 1;
 }
 
@@ -143,11 +106,11 @@ uint16_t AppTavikDrive::historySelectNewCheckpoint(char* message, TavikHistoryMa
 {
     CartridgeState state;
     if (!state.read(*drive))
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     uint8_t key = 0;
     for (uint32_t s = state.initial - 1; s >= state.last && s < state.initial; --s) {
         if (readRelative(s, mark, key) == 0)
-            return fail(message, kUnreadableMark);
+            return failWith(message, kUnreadableMark);
         if (isCheckpoint(mark) && mark.getHistoryMarkFlag() == kBlankMark) {
             uint8_t major = 0, minor = 0, revision = 0;
             mark.getDriverVersion(major, minor, revision);
@@ -156,46 +119,46 @@ uint16_t AppTavikDrive::historySelectNewCheckpoint(char* message, TavikHistoryMa
             if (major == 3 && minor == 0 && (revision == 'A' || revision == 'B')) {
                 chosen = s - 1;
                 if (readRelative(chosen, mark, key) == 0)
-                    return fail(message, kUnreadableMark);
+                    return failWith(message, kUnreadableMark);
                 if (!isCheckpoint(mark))
-                    return fail(message, kInvalidMark);
+                    return failWith(message, kInvalidMark);
             }
             if (drive->ioctlSwitchHistoryMark(chosen - state.last, mark) != eScsiSuccess)
-                return fail(message, kSwitchFailed);
+                return failWith(message, kSwitchFailed);
             return 1;
         }
         if (s == 0)
             break;
     }
-    return fail(message, kNoOriginal);
+    return failWith(message, kNoOriginal);
 }
 
 uint16_t AppTavikDrive::historyLast(char* message)
 {
     uint8_t wp = 0;
     if (drive->ioctlGetWriteProtection(wp) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     CartridgeState state;
     if (!state.read(*drive))
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     if (state.current == state.last) {
         if ((wp & kOlderMarkMounted) != 0 && drive->ioctlSetWriteProtection(wp & ~kOlderMarkMounted) != eScsiSuccess)
-            return fail(message, kIoctlFailed);
+            return failWith(message, kIoctlFailed);
         return 1;
     }
     if (isRelativeSectorReadable(kEarlierAreaSector, state.sectorSize) != 0)
-        return fail(message, kFormatAreaMounted);
+        return failWith(message, kFormatAreaMounted);
     TavikHistoryMark mark(state.sectorSize, eConventionalMemory);
     uint8_t key = 0;
     if (readRelative(state.last, mark, key) == 0)
-        return fail(message, kUnreadableMark);
+        return failWith(message, kUnreadableMark);
     {
         CriticalSection section;
         if (drive->ioctlSwitchHistoryMark(0, mark) != eScsiSuccess)
-            return fail(message, kSwitchFailed);
+            return failWith(message, kSwitchFailed);
     }
     if (drive->ioctlConditionalCartridgeMount() != eScsiSuccess)
-        return fail(message, kMountFailed);
+        return failWith(message, kMountFailed);
     drive->ioctlSetWriteProtection(wp & ~kOlderMarkMounted);
     return 1;
 }
@@ -203,78 +166,86 @@ uint16_t AppTavikDrive::historyLast(char* message)
 uint16_t AppTavikDrive::historyNew(zWindow* parent, char* message)
 {
     if (drive->ioctlConditionalCartridgeMount() != eScsiSuccess)
-        return fail(message, kMountFailed);
+        return failWith(message, kMountFailed);
     uint8_t wp = 0;
     if (drive->ioctlGetWriteProtection(wp) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     if ((wp & kRefusedProtection) != 0)
-        return fail(message, kProtected);
+        return failWith(message, kProtected);
     CartridgeState state;
     if (!state.read(*drive))
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     if (state.current != state.last)
-        return fail(message, kOlderMounted);
+        return failWith(message, kOlderMounted);
     if (isRelativeSectorReadable(kEarlierAreaSector, state.sectorSize) != 0)
-        return fail(message, kFormatAreaMounted);
+        return failWith(message, kFormatAreaMounted);
     TavikHistoryMark current;
     if (drive->ioctlGetCurrentHistoryMark(current) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     const uint32_t next = current.getNextAvailableDataSector();
     if (MessageBox(parent != nullptr ? parent->hwnd() : 0, appString(kBlankQuestion).c_str(),
                    appString(kWarningCaption).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return fail(message, kBlankAborted);
+        return failWith(message, kBlankAborted);
     TavikHistoryMark mark(state.sectorSize, eConventionalMemory);
     {
         CriticalSection section;
         if (historySelectNewCheckpoint(message, mark) == 0)
-            return fail(message, kNoOriginal);
+            return failWith(message, kNoOriginal);
         if (drive->ioctlSetWriteProtection(wp | kOlderMarkMounted) != eScsiSuccess)
-            return fail(message, kIoctlFailed);
+            return failWith(message, kIoctlFailed);
         mark.setNextAvailableDataSector(next);
         if (drive->ioctlSwitchHistoryMark(0, mark) != eScsiSuccess)
-            return fail(message, kSwitchFailed);
+            return failWith(message, kSwitchFailed);
         if (drive->ioctlWriteHistoryMark(kBlankMark, 0, 0, 0, 0) != eScsiSuccess)
-            return fail(message, kWriteFailed);
+            return failWith(message, kWriteFailed);
     }
     if (drive->ioctlConditionalCartridgeMount() != eScsiSuccess)
-        return fail(message, kMountFailed);
+        return failWith(message, kMountFailed);
     drive->ioctlSetWriteProtection(wp & ~kOlderMarkMounted);
+    return 1;
+}
+
+uint16_t AppTavikDrive::writableState(char* message, uint16_t notMounted, uint8_t refused, uint8_t& wp,
+                                      CartridgeState& state)
+{
+    TavikDriverStatus status;
+    if (drive->ioctlDriverStatus(status) != eScsiSuccess)
+        return failWith(message, kIoctlFailed);
+    if (!status.isCartridgeMounted())
+        return failWith(message, notMounted);
+    if (drive->ioctlGetWriteProtection(wp) != eScsiSuccess)
+        return failWith(message, kIoctlFailed);
+    if ((wp & refused) != 0)
+        return failWith(message, kProtected);
+    if (!state.read(*drive))
+        return failWith(message, kIoctlFailed);
+    if (isRelativeSectorReadable(kEarlierAreaSector, state.sectorSize) != 0)
+        return failWith(message, kFormatAreaMounted);
     return 1;
 }
 
 uint16_t AppTavikDrive::historyActivate(zWindow* parent, char* message)
 {
-    TavikDriverStatus status;
-    if (drive->ioctlDriverStatus(status) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
-    if (!status.isCartridgeMounted())
-        return fail(message, kNotMountedActivate);
     uint8_t wp = 0;
-    if (drive->ioctlGetWriteProtection(wp) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
-    if ((wp & kActivateProtection) != 0)
-        return fail(message, kProtected);
     CartridgeState state;
-    if (!state.read(*drive))
-        return fail(message, kIoctlFailed);
-    if (isRelativeSectorReadable(kEarlierAreaSector, state.sectorSize) != 0)
-        return fail(message, kFormatAreaMounted);
+    if (writableState(message, kNotMountedActivate, kActivateProtection, wp, state) == 0)
+        return 0;
     if (state.current == state.last)
-        return fail(message, kAlreadyActive);
+        return failWith(message, kAlreadyActive);
     TavikHistoryMark newest(state.sectorSize, eConventionalMemory), mark(state.sectorSize, eConventionalMemory);
     uint8_t key = 0;
     if (readRelative(state.last, newest, key) == 0 || readRelative(state.current, mark, key) == 0)
-        return fail(message, kUnreadableMark);
+        return failWith(message, kUnreadableMark);
     mark.setNextAvailableDataSector(newest.getNextAvailableDataSector());
     if (MessageBox(parent != nullptr ? parent->hwnd() : 0, appString(kActivateQuestion).c_str(),
                    appString(kWarningCaption).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return fail(message, kActivateAborted);
+        return failWith(message, kActivateAborted);
     {
         CriticalSection section;
         if (drive->ioctlSwitchHistoryMark(0, mark) != eScsiSuccess)
-            return fail(message, kSwitchFailed);
+            return failWith(message, kSwitchFailed);
         if (drive->ioctlWriteHistoryMark(kActiveMark, 0, 0, 0, 0) != eScsiSuccess)
-            return fail(message, kWriteFailed);
+            return failWith(message, kWriteFailed);
     }
     drive->ioctlSetWriteProtection(wp & ~kOlderMarkMounted);
     return 1;
@@ -282,27 +253,16 @@ uint16_t AppTavikDrive::historyActivate(zWindow* parent, char* message)
 
 uint16_t AppTavikDrive::historyWriteUser(char* message, uint16_t userType)
 {
-    TavikDriverStatus status;
-    if (drive->ioctlDriverStatus(status) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
-    if (!status.isCartridgeMounted())
-        return fail(message, kNotMounted);
     uint8_t wp = 0;
-    if (drive->ioctlGetWriteProtection(wp) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
-    if ((wp & kRefusedProtection) != 0)
-        return fail(message, kProtected);
     CartridgeState state;
-    if (!state.read(*drive))
-        return fail(message, kIoctlFailed);
-    if (isRelativeSectorReadable(kEarlierAreaSector, state.sectorSize) != 0)
-        return fail(message, kFormatAreaMounted);
+    if (writableState(message, kNotMounted, kRefusedProtection, wp, state) == 0)
+        return 0;
     if (state.current != state.last)
-        return fail(message, kOlderMounted);
+        return failWith(message, kOlderMounted);
     {
         CriticalSection section;
         if (drive->ioctlWriteHistoryMark(kUserMark, 0, 0, userType, 0) != eScsiSuccess)
-            return fail(message, kWriteFailed);
+            return failWith(message, kWriteFailed);
     }
     drive->ioctlSetWriteProtection(wp & ~kOlderMarkMounted);
     return 1;
@@ -320,7 +280,7 @@ void AppTavikDrive::historySelect(zWindow* parent, StatusLine* statusLine)
     }
     char message[eOpticalMessageSize];
     if (historySelectCheckpoint(message, dialog.getSelectedHistoryMark()) != 0)
-        say(message, kSelected);
+        sayMessage(message, kSelected);
     else
         MessageBeep(MB_ICONHAND);
     setStatusText(statusLine, message);
@@ -330,7 +290,7 @@ uint16_t AppTavikDrive::historyLastHMark(StatusLine* statusLine)
 {
     char message[eOpticalMessageSize];
     if (historyLast(message) != 0)
-        say(message, kLastDone);
+        sayMessage(message, kLastDone);
     setStatusText(statusLine, message);
     return 1;
 }
@@ -339,7 +299,7 @@ uint16_t AppTavikDrive::historyWriteNewHMark(zWindow* parent, StatusLine* status
 {
     char message[eOpticalMessageSize];
     if (historyNew(parent, message) != 0)
-        say(message, kBlanked);
+        sayMessage(message, kBlanked);
     setStatusText(statusLine, message);
     return 1;
 }
@@ -351,7 +311,7 @@ uint16_t AppTavikDrive::historyActivateHMark(zWindow* parent, StatusLine* status
     const uint16_t result = historyActivate(parent, message);
     showWaitCursor(false);
     if (result != 0)
-        say(message, kActivated);
+        sayMessage(message, kActivated);
     else
         MessageBeep(MB_ICONHAND);
     setStatusText(statusLine, message);
@@ -373,7 +333,7 @@ uint16_t AppTavikDrive::historyWriteUserHMark(zWindow* parent, StatusLine* statu
     const uint16_t result = historyWriteUser(message, dialog.getUserType());
     showWaitCursor(false);
     if (result != 0)
-        say(message, kUserWritten);
+        sayMessage(message, kUserWritten);
     else
         MessageBeep(MB_ICONHAND);
     setStatusText(statusLine, message);

@@ -8,6 +8,7 @@
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
 #include "tools/optical/app_tavik_drive.h"
+#include "tools/optical/cartridge_state.h"
 #include "tools/status_text.h"
 #include "tools/system_helpers.h"
 
@@ -137,14 +138,11 @@ HistoryDlg::HistoryDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive)
     datePicture_ = INTERNATIONALDATE(picture, 0);
     bindChecks({100, 101, 102, 103, 104, 105, 106});
     drive->ioctlConditionalCartridgeMount();
-    TavikDriverStatus status;
-    drive->ioctlDriverStatus(status);
-    TavikParametersRecord parameters;
-    drive->ioctlGetCurrentParametersRecord(parameters);
-    const uint32_t initial = parameters.getInitialHistoryMarkSector();
-    const uint32_t last = status.getLastHistoryMarkSector();
-    TavikHistoryMark mark(parameters.getPhysicalSectorSize() < 512 ? 512 : parameters.getPhysicalSectorSize(),
-                          eConventionalMemory);
+    CartridgeState state;
+    state.read(*drive);
+    const uint32_t initial = state.initial;
+    const uint32_t last = state.last;
+    TavikHistoryMark mark(state.sectorSize, eConventionalMemory);
     TavikTimeStamp stamp;
 
     // The oldest mark that reads gives the first date, the newest the last.
@@ -308,14 +306,11 @@ void HistoryDlg::buildHistoryMarkList()
 {
     meter_->setProgress(0);
     drive->ioctlConditionalCartridgeMount();
-    TavikDriverStatus status;
-    drive->ioctlDriverStatus(status);
-    TavikParametersRecord parameters;
-    drive->ioctlGetCurrentParametersRecord(parameters);
-    const uint32_t initial = parameters.getInitialHistoryMarkSector();
-    const uint32_t last = status.getLastHistoryMarkSector();
-    TavikHistoryMark mark(parameters.getPhysicalSectorSize() < 512 ? 512 : parameters.getPhysicalSectorSize(),
-                          eConventionalMemory);
+    CartridgeState state;
+    state.read(*drive);
+    const uint32_t initial = state.initial;
+    const uint32_t last = state.last;
+    TavikHistoryMark mark(state.sectorSize, eConventionalMemory);
     const uint32_t total = initial - last;
     meter_->setMeterLimit(static_cast<uint16_t>(total));
     list_->clear();

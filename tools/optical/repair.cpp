@@ -8,6 +8,7 @@
 #include "platform/zapp/window.h"
 #include "tools/app_strings.h"
 #include "tools/optical/app_tavik_drive.h"
+#include "tools/optical/optical_messages.h"
 #include "tools/status_text.h"
 #include "tools/system_helpers.h"
 
@@ -46,22 +47,6 @@ constexpr uint8_t kRewritableBit = 0x08;
 constexpr uint8_t kLockMode = 3;
 constexpr uint8_t kRepairMark = 6;
 
-void say(char* message, uint16_t id) { std::snprintf(message, eOpticalMessageSize, "%s", appString(id).c_str()); }
-
-uint16_t fail(char* message, uint16_t id)
-{
-    say(message, id);
-    return 0;
-}
-
-class CriticalSection {
-public:
-    CriticalSection() { enterCriticalSection(); }
-    ~CriticalSection() { leaveCriticalSection(); }
-    CriticalSection(const CriticalSection&) = delete;
-    CriticalSection& operator=(const CriticalSection&) = delete;
-};
-
 }  // namespace
 
 uint16_t AppTavikDrive::destinationOnSource(char driveLetter)
@@ -84,36 +69,36 @@ uint16_t AppTavikDrive::repairPreamble(char* message, uint8_t& lockFlags, uint8_
     char path[260] = {};
     GetModuleFileName(zApp::resourceInstance(), path, sizeof path);
     if (destinationOnSource(path[0]) != 0)
-        return fail(message, kOwnDrive);
+        return failWith(message, kOwnDrive);
     if (drive->isDriveReady() != eScsiSuccess)
-        return fail(message, kNotReady);
+        return failWith(message, kNotReady);
     if (drive->ioctlDriveConfigure() != eScsiSuccess)
-        return fail(message, kUnidentified);
+        return failWith(message, kUnidentified);
     if (drive->ioctlConditionalCartridgeMount() != eScsiSuccess)
-        return fail(message, kUnmountable);
+        return failWith(message, kUnmountable);
     TavikDriverStatus status;
     if (drive->ioctlDriverStatus(status) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     if ((status.getDriveParameters() & kRewritableBit) != 0)
-        return fail(message, kRewritable);
+        return failWith(message, kRewritable);
     if (status.getNumberOfPartitionsOnCartridge() > 1 &&
         static_cast<uint8_t>(drive->getDriveLetter()) != status.getStartingDriveLetter())
-        return fail(message, kSecondary);
+        return failWith(message, kSecondary);
     lockFlags = status.getDriveLockFlags();
     writeProtect = status.getWriteProtectFlags();
     if (drive->ioctlSetLockMode(kLockMode) != eScsiSuccess)
-        return fail(message, kUnlockable);
+        return failWith(message, kUnlockable);
     if (drive->ioctlFlushDriverBuffers() != eScsiSuccess)
-        return fail(message, kUnflushable);
+        return failWith(message, kUnflushable);
     return 1;
 }
 
 uint16_t AppTavikDrive::repairCheckWriteProtection(zWindow*, char* message, uint8_t writeProtect)
 {
     if ((writeProtect & 0x80) != 0)
-        return fail(message, kHardwareProtected);
+        return failWith(message, kHardwareProtected);
     if ((writeProtect & 0x01) != 0)
-        return fail(message, kSoftwareProtected);
+        return failWith(message, kSoftwareProtected);
     return 1;
 }
 
@@ -123,13 +108,13 @@ uint16_t AppTavikDrive::repairIsRequired(char* message, uint32_t& next, uint16_t
     TavikParametersRecord parameters;
     if (drive->ioctlGetCurrentHistoryMark(mark) != eScsiSuccess ||
         drive->ioctlGetCurrentParametersRecord(parameters) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     next = mark.getNextAvailableDataSector();
     sectorSize = parameters.getPhysicalSectorSize();
     ScsiData buffer(sectorSize, eConventionalMemory);
     uint8_t key = 0;
     if (readRelative(next, buffer, key) == 0 && key == kBlankCheck)
-        return fail(message, kNotRequired);
+        return failWith(message, kNotRequired);
     return 1;
 }
 
@@ -141,14 +126,14 @@ uint16_t AppTavikDrive::repairLinearSearch(zWindow* parent, char* message, uint1
     bool written = true;
     while (written && count < kLongestSearch) {
         if (repairQueryAbort(parent) != 0)
-            return fail(message, kAborted);
+            return failWith(message, kAborted);
         ++count;
         ++next;
         uint8_t key = 0;
         written = readRelative(next, buffer, key) != 0 || key != kBlankCheck;
     }
     if (count >= kLongestSearch)
-        return fail(message, kNotCorrected);
+        return failWith(message, kNotCorrected);
     return 1;
 }
 
@@ -157,21 +142,21 @@ uint16_t AppTavikDrive::repairBinarySearch(zWindow* parent, char* message, uint1
 {
     TavikDriverStatus status;
     if (drive->ioctlDriverStatus(status) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     ScsiData buffer(sectorSize, eConventionalMemory);
     uint32_t lo = next;
     uint32_t hi = status.getCurrentHistoryMarkSector() - 1;
     uint8_t key = 0;
     if (readRelative(hi, buffer, key) != 0)
-        return fail(message, kUnexpectedMark);
+        return failWith(message, kUnexpectedMark);
     if (key != kBlankCheck)
-        return fail(message, kMarkAreaError);
+        return failWith(message, kMarkAreaError);
     for (;;) {
         next = static_cast<uint32_t>((static_cast<uint64_t>(lo) + hi) / 2);
         if (next == lo || next == hi)
             break;
         if (repairQueryAbort(parent) != 0)
-            return fail(message, kAborted);
+            return failWith(message, kAborted);
         const bool written = readRelative(next, buffer, key) != 0 || key != kBlankCheck;
         (written ? lo : hi) = next;
     }
@@ -185,7 +170,7 @@ uint16_t AppTavikDrive::repairBinarySearch(zWindow* parent, char* message, uint1
             break;
         }
     if (!blank)
-        return fail(message, kFull);
+        return failWith(message, kFull);
     TavikHistoryMark mark;
     status.getCurrentHistoryMark(mark);
     count = next - mark.getNextAvailableDataSector();
@@ -195,23 +180,23 @@ uint16_t AppTavikDrive::repairBinarySearch(zWindow* parent, char* message, uint1
 uint16_t AppTavikDrive::repairOperation(char* message, uint16_t count, uint32_t next)
 {
     if (count >= kLongestSearch)
-        return fail(message, kNotCorrected);
+        return failWith(message, kNotCorrected);
     TavikDriverStatus status;
     if (drive->ioctlDriverStatus(status) != eScsiSuccess)
-        return fail(message, kIoctlFailed);
+        return failWith(message, kIoctlFailed);
     const uint32_t below = status.getCurrentHistoryMarkSector() - 1;
     if (below < next || below - next < kLeastRoom)
-        return fail(message, kNoSpace);
+        return failWith(message, kNoSpace);
     {
         CriticalSection section;
         if (drive->ioctlSetNextAvailableDataSector(next + status.getFormatAreaBaseSector()) != eScsiSuccess)
-            return fail(message, kIoctlFailed);
+            return failWith(message, kIoctlFailed);
         if (drive->ioctlWriteHistoryMark(kRepairMark, 0, 0, 0, 0) != eScsiSuccess)
-            return fail(message, kMarkNotWritten);
+            return failWith(message, kMarkNotWritten);
     }
     if (drive->ioctlForceCartridgeMount() != eScsiSuccess)
-        return fail(message, kMediaMountFailed);
-    say(message, kRepaired);
+        return failWith(message, kMediaMountFailed);
+    sayMessage(message, kRepaired);
     return 1;
 }
 
@@ -262,7 +247,7 @@ void AppTavikDrive::repairWorm(zWindow* parent, StatusLine* statusLine, unsigned
     }
     showWaitCursor(true);
     // A discrepancy too long for the repair is refused before its count is cut to 16 bits.
-    const uint16_t repaired = count >= kLongestSearch ? fail(message, kNotCorrected)
+    const uint16_t repaired = count >= kLongestSearch ? failWith(message, kNotCorrected)
                                                       : repairOperation(message, static_cast<uint16_t>(count), next);
     if (repaired == 0)
         MessageBeep(MB_ICONASTERISK);
