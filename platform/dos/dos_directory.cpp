@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "platform/dos/dos_attributes.h"
@@ -58,6 +59,7 @@ struct Listing {
     uint64_t used = 0;
     size_t mangled = 0;
     std::vector<Name> names;   // by DOS name
+    bool sideStore = false;    // the drive keeps attributes in a side file
     bool sideRead = false;     // side holds the directory's side file
     std::map<std::string, uint8_t> side;
 };
@@ -140,18 +142,24 @@ void takeChange(Cache& c, const struct inotify_event& e, const char* name)
             dropTree(c, path);
         return;
     }
-    const bool sideFile = std::strncmp(name, kSideFileName, std::strlen(kSideFileName)) == 0;
-    if (!(e.mask & IN_IGNORED) && !sideFile && expectedChange(c, e, name))
-        return;
+    const bool sideFile = std::strcmp(name, kSideFileName) == 0 ||
+                          std::string_view(name) == std::string(kSideFileName) + ".new";
+    bool looked = false;
+    bool ours = false;
     for (auto& [path, l] : c.listings) {
         if (l.watch != e.wd)
             continue;
-        if (e.mask & IN_IGNORED)
+        if (e.mask & IN_IGNORED) {
             l.watch = -1;
-        if (sideFile)
-            l.sideRead = false;
-        else
             l.dirty = true;
+        } else if (sideFile && l.sideStore) {
+            l.sideRead = false;
+        } else {
+            if (!looked)
+                ours = expectedChange(c, e, name);
+            looked = true;
+            l.dirty = l.dirty || !ours;
+        }
     }
 }
 
@@ -288,6 +296,7 @@ bool readNames(const Drive& drive, const std::string& hostDir, const struct stat
         out.names.push_back(std::move(n));
     }
     nameAll(out);
+    out.sideStore = drive.attributes == AttributeStore::sideFile;
     stamp(out, st);
     out.complete = earlier(st.st_ctim, settled);
     return true;
@@ -599,7 +608,7 @@ void entryMoved(const std::string& fromDir, const std::string& shortName, const 
         addName(toDir, *to, hostName, isDirectory, IN_MOVED_TO);
 }
 
-void directoryCreated(const std::string& hostDir)
+void directoryCreated(const Drive& drive, const std::string& hostDir)
 {
     Cache& c = cache();
     dropTree(c, hostDir);
@@ -610,7 +619,7 @@ void directoryCreated(const std::string& hostDir)
     watch(c, hostDir, made);
     stamp(made, st);
     made.complete = true;
-    made.dirty = false;
+    made.sideStore = drive.attributes == AttributeStore::sideFile;
     made.checkedRound = made.readRound = c.round;
     made.used = ++c.uses;
     if (c.listings.size() >= kCachedDirectories)

@@ -57,7 +57,7 @@ void entryRemoved(const std::string& hostDir, const std::string& shortName);
 void entryMoved(const std::string& fromDir, const std::string& shortName, const std::string& toDir,
                 const std::string& hostName, bool isDirectory);
 // A directory the layer has just made, so known to be empty.
-void directoryCreated(const std::string& hostDir);
+void directoryCreated(const Drive& drive, const std::string& hostDir);
 // The layer rewrote kept attributes of entries of `hostDir`.
 void attributesChanged(const Drive& drive, const std::string& hostDir);
 // Drops the cached names of `hostDir` and of every directory below it.

@@ -395,7 +395,7 @@ int mkdir(const std::string& path)
         return fromHost();
     forgetAttributes(r.drive->attributes, r.parentHost, r.leaf);
     entryAdded(r.parentHost, r.leaf, true);
-    directoryCreated(r.hostPath);
+    directoryCreated(*r.drive, r.hostPath);
     return 0;
 }
 
