@@ -131,6 +131,14 @@ void DestroyButtons()
     }
 }
 
+void TrackNumberText(unsigned track, char* text, size_t size)
+{
+    if ((TrackOf(track).flags & eExcluded) && PlayMode != eProgram)
+        std::snprintf(text, size, "xx|");
+    else
+        std::snprintf(text, size, "%02u|", track);
+}
+
 void DrawListItem(HDC dc, RECT r, unsigned track)
 {
     const TrackRecord& t = TrackOf(track);
@@ -144,10 +152,7 @@ void DrawListItem(HDC dc, RECT r, unsigned track)
     const COLORREF oldText = SetTextColor(dc, EditTextColour);
     const int mode = SetBkMode(dc, TRANSPARENT);
     char text[48];
-    if ((t.flags & eExcluded) && PlayMode != eProgram)
-        std::snprintf(text, sizeof text, "xx|");
-    else
-        std::snprintf(text, sizeof text, "%02u|", track);
+    TrackNumberText(track, text, sizeof text);
     column(dc, r, text);
     if (Flags.columns[0]) {
         if (t.position == 0)

@@ -60,5 +60,7 @@ void DestroyButtons();
 void DrawItem(HWND window, DRAWITEMSTRUCT* item);
 void MeasureItem(HWND window, MEASUREITEMSTRUCT* item);
 void DrawListItem(HDC dc, RECT rectangle, unsigned track);
+// The first column of a list row: the track number, or "xx|" for a track left out of the order.
+void TrackNumberText(unsigned track, char* text, size_t size);
 // Redraws one row of the track list.
 void RedrawTrackRow(unsigned track);

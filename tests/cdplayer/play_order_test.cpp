@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "cdplayer/displays.h"
 #include "cdplayer/play_order.h"
 #include "cdplayer/player_fixture.h"
 #include "cdplayer/player_ids.h"
@@ -133,6 +134,11 @@ TEST_F(OrderTest, ExcludedTracksAreSkippedUnlessProgrammed)
     command(IDC_DELETE);
     EXPECT_TRUE(TrackOf(2).flags & eExcluded);
     EXPECT_TRUE(TitlesChanged);
+    char number[8];
+    TrackNumberText(2, number, sizeof number);
+    EXPECT_EQ("xx|", std::string(number));
+    TrackNumberText(3, number, sizeof number);
+    EXPECT_EQ("03|", std::string(number));
     click(IDC_PLAY);
     // The drive plays on into track 2; the first poll there sends it on to track 3.
     int ticksInTwo = 0;
@@ -155,8 +161,10 @@ TEST_F(OrderTest, ExcludedTracksAreSkippedUnlessProgrammed)
     tick();
     EXPECT_NE(ePlaying, DeviceState);
 
-    // In Program mode an excluded track is played.
+    // In Program mode an excluded track shows its number and is played.
     click(IDC_PROGRAM);
+    TrackNumberText(2, number, sizeof number);
+    EXPECT_EQ("02|", std::string(number));
     EditProgram(eAppend, 2);
     click(IDC_PLAY);
     tick();
