@@ -211,6 +211,19 @@ void setUpSystemMenu(HWND window)
     EnableControls(window, Flags.controlsEnabled);
 }
 
+// What the program holds beyond its window goes at its end, and when its start fails.
+void endPlayer()
+{
+    VTRELEASEDEFAULTS();
+    UnregisterClass("Vinyra", Instance);
+    CloseDatabase();
+    for (HBRUSH* brush : {&SystemWindowBrush, &EditBrush, &WindowBrush}) {
+        if (*brush != 0)
+            DeleteObject(*brush);
+        *brush = 0;
+    }
+}
+
 int message(uint16_t id, UINT type)
 {
     char text[160] = {};
@@ -324,18 +337,20 @@ int StartPlayer(HINSTANCE instance, HINSTANCE previous, LPSTR, int show)
     LoadSettings();
     if (const int id = FindCdromDrives(); id != 0)
         return message(static_cast<uint16_t>(id), MB_ICONERROR);
-    if (RegisterMainClass() != 0)
+    if (RegisterMainClass() != 0) {
+        endPlayer();
         return message(IDS_NO_CLASS, MB_ICONERROR);
+    }
     VTREGISTERDEFAULTS();
     const HWND window = CreateWindow("Vinyra", "Vinyra", kWindowStyle, UnitsX(30), UnitsY(25), UnitsX(115), UnitsY(175),
                                      0, 0, instance, nullptr);
     if (window == 0) {
-        VTRELEASEDEFAULTS();
+        endPlayer();
         return message(IDS_NO_WINDOW, MB_ICONERROR);
     }
     if (SetTimer(window, kPollTimer, DeviceState == ePlaying ? PlayInterval : IdleInterval, nullptr) == 0) {
         DestroyWindow(window);
-        VTRELEASEDEFAULTS();
+        endPlayer();
         return message(IDS_NO_TIMER, MB_ICONERROR);
     }
     setUpSystemMenu(window);
@@ -355,14 +370,7 @@ int RunPlayer()
             DispatchMessage(&msg);
         }
     }
-    VTRELEASEDEFAULTS();
-    UnregisterClass("Vinyra", Instance);
-    CloseDatabase();
-    if (SystemWindowBrush != 0)
-        DeleteObject(SystemWindowBrush);
-    if (EditBrush != 0)
-        DeleteObject(EditBrush);
-    SystemWindowBrush = EditBrush = 0;
+    endPlayer();
     return static_cast<int>(msg.wParam);
 }
 
