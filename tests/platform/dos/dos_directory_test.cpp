@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_errno.h"
 #include "platform/dos/dos_files.h"
@@ -14,11 +16,11 @@
 
 namespace {
 
-std::vector<std::string> names(const std::string& pattern)
+std::vector<std::string> names(const std::string& pattern, unsigned attrib = 0x16)
 {
     std::vector<std::string> found;
     dos::FindData d;
-    for (unsigned rc = dos::findFirst(pattern, 0x16, &d); rc == 0; rc = dos::findNext(&d))
+    for (unsigned rc = dos::findFirst(pattern, attrib, &d); rc == 0; rc = dos::findNext(&d))
         found.push_back(std::string(d.name) + "/" + std::to_string(d.size) + "/" + std::to_string(d.attrib));
     return found;
 }
@@ -147,3 +149,31 @@ TEST(DosDirectoryCache, HandlesKeepTheirOffsetsAcrossReadsWritesAndSeeks)
     dos::close(a);
     EXPECT_EQ(drive.readHostFile("OFFSETS.DAT").substr(8), "X!");
 }
+
+class DosKeptAttributeTest : public ::testing::TestWithParam<dos::AttributeStore> {};
+
+// Another program of the PC changes kept attributes through its own layer, after ours
+// has read them from a settled file.
+TEST_P(DosKeptAttributeTest, AttributesAnotherProgramKeepsShowAtTheNextCall)
+{
+    test_support::TempDosDrive drive(GetParam());
+    drive.writeHostFile("DIR/A.TXT", "a");
+    drive.writeHostFile("DIR/B.TXT", "b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    unsigned attrib = 0;
+    ASSERT_EQ(dos::getFileAttr("C:\\DIR\\A.TXT", &attrib), 0u);
+    EXPECT_EQ(attrib, 0x20u);
+    EXPECT_EQ(names("C:\\DIR\\*.*", 0x10).size(), 4u);
+    ASSERT_TRUE(dos::keepAttributes(GetParam(), drive.host("DIR"), "A.TXT", 0x02));
+    ASSERT_EQ(dos::getFileAttr("C:\\DIR\\A.TXT", &attrib), 0u);
+    EXPECT_EQ(attrib, 0x02u);
+    EXPECT_EQ(names("C:\\DIR\\*.*", 0x10).size(), 3u) << "now hidden";
+    ASSERT_EQ(dos::setFileAttr("C:\\DIR\\B.TXT", 0x21), 0u);
+    ASSERT_EQ(dos::getFileAttr("C:\\DIR\\B.TXT", &attrib), 0u);
+    EXPECT_EQ(attrib, 0x21u);
+    ASSERT_EQ(dos::getFileAttr("C:\\DIR\\A.TXT", &attrib), 0u);
+    EXPECT_EQ(attrib, 0x02u) << "a neighbour's change keeps it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DosKeptAttributeTest,
+                         ::testing::Values(dos::AttributeStore::extendedAttribute, dos::AttributeStore::sideFile));
