@@ -95,9 +95,11 @@ void CdromDriverInfoDlg::initialize()
 {
     fields_.setText(100, withSeparators(_MSCDEXNUMCDROMDRIVES()));
     CdromExtendedStatus status;
-    drive_->ioctlDriverStatus(status);
     uint8_t major = 0, minor = 0, revision = 0;
-    status.getDriverVersion(major, minor, revision);
+    // The record keeps the major version as 30 + version: a driver that did not answer
+    // reads as version 0.00, not as the 226 of an empty record.
+    if (drive_->ioctlDriverStatus(status) == 1)
+        status.getDriverVersion(major, minor, revision);
     fields_.setText(101, appFormat(kDriverVersionFormat, major, minor, revision));
     drive_->getMscdexVersion(major, minor);
     fields_.setText(102, appFormat(kMscdexVersionFormat, major, minor));

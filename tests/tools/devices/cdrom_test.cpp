@@ -3,6 +3,7 @@
 #include "tests/tools/devices/devices_fixture.h"
 
 #include "cdioctl.h"
+#include "platform/dos/interrupts.h"
 #include "platform/drivers/cdrom_system.h"
 #include "platform/zapp/menu.h"
 #include "tools/devices/app_cdrom_drive.h"
@@ -150,6 +151,35 @@ TEST_F(Cdrom, ErrorStatusAndSenseKeySummary)
     EXPECT_EQ(std::to_string(status.getSenseKeyCount(2)), itemText(keys, 102));
     EXPECT_NE("0", itemText(keys, 102));
     EXPECT_EQ(std::to_string(status.getSenseKeyCount(6)), itemText(keys, 106));
+}
+
+TEST_F(Cdrom, WithoutTheExtensionsTheDialogsShowWhatFailedRequestsLeave)
+{
+    AppCdromDrive cd('D', 0, 5, 0);
+    drivers::resetCdromSystem(pc::Profile{});
+    dos::resetInterrupts();
+    cd.getDriverInfo(frame);
+    cd.getTavikCdxMemInfo(frame);
+    cd.getMediaInfo(frame, statusLine);
+    cd.getSupportInfo(frame);
+    session.pump();
+    const HWND driver = shown("CDROM Driver Information");
+    EXPECT_EQ("0", itemText(driver, 100));
+    EXPECT_EQ("Tavik CDROM Driver  Version 0.00", itemText(driver, 101));
+    EXPECT_EQ("Microsoft CDROM Extensions  Version 0.00", itemText(driver, 102));
+    EXPECT_EQ("Tavik CDROM Extensions  Version 0.00", itemText(driver, 103));
+    const HWND memory = shown("TavikCDX Memory Usage");
+    EXPECT_EQ("Conventional", itemText(memory, 100));
+    EXPECT_EQ("0", itemText(memory, 105));
+    const HWND media = shown("CDROM Media Information");
+    EXPECT_EQ("0 bytes", itemText(media, 100));
+    EXPECT_EQ("Unknown format", itemText(media, 103));
+    EXPECT_EQ("none", itemText(media, 104));
+    EXPECT_EQ("none", itemText(media, 105));
+    const HWND support = shown("CDROM Drive Support Information");
+    // Even the INQUIRY stays unsent: every SCSI command is announced to the driver first.
+    for (int id = 100; id <= 109; ++id)
+        EXPECT_FALSE(isChecked(support, id)) << id;
 }
 
 TEST(CommandStatusTexts, EveryRangeHasItsText)
