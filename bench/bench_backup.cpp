@@ -2,8 +2,9 @@
 // parity) and restored from them, the operations driven through run calls with the progress
 // dialog's budget, beside GNU tar creating and extracting an archive of the same tree on the
 // same disk. The tree is on C:, sets, archives and restored copies on D:, a folder of the same
-// host disk. TAVIK_BENCH_FILES sets the number of files (default 300) and TAVIK_BENCH_MIB the
-// tree's size in MiB (default 10); files are 1 KiB to 4 MiB, most of them small.
+// host disk; each timed run starts with the host's caches written back. TAVIK_BENCH_FILES sets
+// the number of files (default 300) and TAVIK_BENCH_MIB the tree's size in MiB (default 10;
+// 10000 files of 1024 MiB is the full-size tree); files are 1 KiB to 4 MiB, most of them small.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -221,6 +222,12 @@ void runTar(const std::vector<std::string>& args)
     waitpid(pid, &status, 0);
 }
 
+// Every timed run starts with nothing of an earlier run waiting to be written back.
+void settle()
+{
+    ::sync();
+}
+
 void processed(benchmark::State& state)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tree().bytes()));
@@ -232,6 +239,7 @@ void BackupToSetFiles(benchmark::State& state)
         state.PauseTiming();
         clean("SETS");
         DiskDevice device("D:\\SETS");
+        settle();
         state.ResumeTiming();
         const std::string name = backUp(device);
         state.PauseTiming();
@@ -256,6 +264,7 @@ void RestoreFromSetFiles(benchmark::State& state)
         state.PauseTiming();
         freshOut();
         DiskDevice device(&catalog);
+        settle();
         state.ResumeTiming();
         if (!restore(catalog, device))
             state.SkipWithError("the restore failed");
@@ -268,6 +277,7 @@ void BackupToTapeWithParity(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TapeDevice> device = tape().formatted();
+        settle();
         state.ResumeTiming();
         const std::string name = backUp(*device);
         state.PauseTiming();
@@ -291,6 +301,7 @@ void RestoreFromTapeWithParity(benchmark::State& state)
         state.PauseTiming();
         freshOut();
         TapeDevice device(&catalog);
+        settle();
         state.ResumeTiming();
         if (!restore(catalog, device))
             state.SkipWithError("the restore failed");
@@ -304,6 +315,7 @@ void TarCreate(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         clean("archive.tar");
+        settle();
         state.ResumeTiming();
         runTar({"tar", "-cf", archive, "-C", tree().source().string(), "SRC"});
     }
@@ -318,6 +330,7 @@ void TarExtract(benchmark::State& state)
         state.PauseTiming();
         clean("UNTAR");
         std::filesystem::create_directories(tree().work() / "UNTAR");
+        settle();
         state.ResumeTiming();
         runTar({"tar", "-xf", archive, "-C", (tree().work() / "UNTAR").string()});
     }
