@@ -70,27 +70,21 @@ void AppDevice::setScsiDeviceName(const char* name)
     if (scsiDevice) scsiDevice->setDeviceName(name);
 }
 
-char* AppDevice::getScsiVendorId(char* buffer)
+// A fresh default INQUIRY, and one of its texts into `buffer`; empty when the command fails.
+char* AppDevice::inquiryText(char* buffer, char* (ScsiInquiryData::*text)(char*) const)
 {
     buffer[0] = 0;
     if (!scsiDevice) return buffer;
     ScsiInquiryCdb cdb;
     ScsiSenseData sense;
     ScsiInquiryData data;
-    if (scsiDevice->scsiInquiry(cdb, sense, data) == eScsiSuccess) data.getVendorId(buffer);
+    if (scsiDevice->scsiInquiry(cdb, sense, data) == eScsiSuccess) (data.*text)(buffer);
     return buffer;
 }
 
-char* AppDevice::getScsiProductId(char* buffer)
-{
-    buffer[0] = 0;
-    if (!scsiDevice) return buffer;
-    ScsiInquiryCdb cdb;
-    ScsiSenseData sense;
-    ScsiInquiryData data;
-    if (scsiDevice->scsiInquiry(cdb, sense, data) == eScsiSuccess) data.getProductId(buffer);
-    return buffer;
-}
+char* AppDevice::getScsiVendorId(char* buffer) { return inquiryText(buffer, &ScsiInquiryData::getVendorId); }
+
+char* AppDevice::getScsiProductId(char* buffer) { return inquiryText(buffer, &ScsiInquiryData::getProductId); }
 
 uint8_t AppDevice::resetDevice(unsigned char& targetStatus, unsigned char& hostStatus)
 {

@@ -107,6 +107,7 @@ public:
     ScsiDevice* getDevice() const { return scsiDevice.get(); }
 
 protected:
+    char* inquiryText(char* buffer, char* (ScsiInquiryData::*text)(char*) const);
     // Derived kinds put their own device object in place of the base one.
     void setDevice(std::unique_ptr<ScsiDevice> device) { scsiDevice = std::move(device); }
 

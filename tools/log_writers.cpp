@@ -14,6 +14,7 @@
 #include "tools/app_device.h"
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
+#include "tools/date_time_texts.h"
 #include "tools/device_texts.h"
 #include "tools/system_helpers.h"
 
@@ -62,14 +63,7 @@ void writeLogHeader(Log& log)
     if (!log.isValid()) return;
     line(log, ruleLine());
     line(log, centredLine(appString(kLogFileTitle)));
-    char picture[128];
-    char date[128];
-    char time[128];
-    INTERNATIONALLONGDATE(picture, 0, 0);
-    TODAYSTRING(date, picture, 1);
-    INTERNATIONALTIME(picture, 0);
-    CURRENTTIMESTRING(time, picture, 1);
-    line(log, centredLine(std::string(" ") + date + "   " + time + " "));
+    line(log, centredLine(" " + todayLongDateText() + "   " + currentTimeText() + " "));
     line(log, ruleLine());
     line(log, "");
     log.commit();

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/dlls/utilon/utilon.h"
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
+#include "tools/date_time_texts.h"
 #include "tools/device_texts.h"
 
 namespace {
@@ -103,18 +103,11 @@ int ScsiInfoPane::draw(zDrawEvt*)
     d->font(headingFont_.get());
     d->text(30, headingY, appString(11150).c_str());
     d->font(normalFont_.get());
-    char picture[128];
-    char date[128];
-    char time[128];
-    INTERNATIONALLONGDATE(picture, 0, 0);
-    TODAYSTRING(date, picture, 1);
-    INTERNATIONALTIME(picture, 0);
-    CURRENTTIMESTRING(time, picture, 1);
     const PaneLine other[] = {
         {appString(11154), appString(gAppPreferences.getMode() == 0 ? 11155 : 11156)},
         {appString(11153), logFile.isValid() ? logFile.fullName() : appString(11127)},
-        {appString(11151), date},
-        {appString(11152), time},
+        {appString(11151), todayLongDateText()},
+        {appString(11152), currentTimeText()},
     };
     const int otherLabelEnd = textWidth(d, appString(11153)) + 15 + 30;
     y = headingY + 10 + th;
