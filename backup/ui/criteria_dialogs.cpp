@@ -284,9 +284,9 @@ void IncludeExcludeDlg::fillTypes()
 
 void IncludeExcludeDlg::takeSpecification()
 {
-    const std::string spec = upper(firstWord(textOf(specification->hwnd())));
-    if (spec.empty() || !owner->getWorkingCriteria().addPattern(spec.c_str())) return;
-    owner->addPatternLine(spec.c_str());
+    const std::string pattern = upper(firstWord(textOf(specification->hwnd())));
+    if (pattern.empty() || !owner->getWorkingCriteria().addPattern(pattern.c_str())) return;
+    owner->addPatternLine(pattern.c_str());
 }
 
 bool IncludeExcludeDlg::run()

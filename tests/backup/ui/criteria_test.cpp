@@ -41,19 +41,6 @@ protected:
         UiFixture::TearDown();
     }
 
-    void inDialog(const char* caption, std::function<void(HWND)> steps)
-    {
-        session.script().then([this, caption, steps] {
-            const HWND dialog = session.find(caption);
-            ASSERT_NE(0, dialog) << caption;
-            steps(dialog);
-        });
-    }
-    void click(HWND dialog, int id)
-    {
-        session.clickCenter(GetDlgItem(dialog, id));
-        session.pump();
-    }
     static std::string text(HWND dialog, int id)
     {
         char buffer[256] = {};

@@ -19,27 +19,8 @@
 namespace {
 
 using ui_test::itemRect;
+using ui_test::kTapePc;
 using ui_test::PaneFrame;
-
-// One tape drive that TAPEDRV.DAT lists at 0:3 and one it does not at 0:4.
-constexpr char kTapePc[] = R"([ASPI]
-Manager = Test ASPI
-
-[Adapter 0]
-Name = FIRST BUS
-
-[Target 0:3]
-Kind = tape
-Vendor = TAVIK
-Product = SIM TAPE
-Image = a.tap
-
-[Target 0:4]
-Kind = tape
-Vendor = OTHER
-Product = UNKNOWN DRIVE
-Image = b.tap
-)";
 
 class SetsAndDevices : public ui_test::UiFixture {
 protected:

@@ -43,19 +43,6 @@ protected:
         frame.reset();
         UiFixture::TearDown();
     }
-    void inDialog(const char* caption, std::function<void(HWND)> steps)
-    {
-        session.script().then([this, caption, steps] {
-            const HWND dialog = session.find(caption);
-            ASSERT_NE(0, dialog) << caption;
-            steps(dialog);
-        });
-    }
-    void click(HWND dialog, int id)
-    {
-        session.clickCenter(GetDlgItem(dialog, id));
-        session.pump();
-    }
     // The save dialog: a name typed and OK.
     void saveAs(const char* name)
     {

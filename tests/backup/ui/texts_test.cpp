@@ -87,19 +87,7 @@ TEST_F(Texts, SenseDetailsListKeyCodeQualifierAndEveryByte)
 {
     test_support::TempDosDrive c;
     c.writeHostFile("TAPEDRV.DAT", "1\"TAVIK   SIM TAPE        \"0\n");
-    test_support::SimPc pc{R"([ASPI]
-Manager = Test ASPI
-
-[Adapter 0]
-Name = FIRST BUS
-
-[Target 0:3]
-Kind = tape
-Vendor = TAVIK
-Product = SIM TAPE
-Image = a.tap
-)",
-                           {{"a.tap", 1 << 20, 0x13}}};
+    test_support::SimPc pc{ui_test::kTapePc, {{"a.tap", 1 << 20, 0x13}, {"b.tap", 1 << 20, 0x13}}};
     TapeDrive drive(0, 3, 0, "tape", "C:\\TAPEDRV.DAT");
     ScsiData block(512, 0);
     drive.tapeRead(block, 0, 0);   // a blank tape: a check condition with sense data

@@ -33,6 +33,26 @@ namespace ui_test {
 
 constexpr int kDriveListId = 300, kFolderListId = 301, kFileListId = 302;
 
+// One tape drive that a table of "TAVIK   SIM TAPE" lists, at 0:3, and one it does not, at 0:4.
+constexpr char kTapePc[] = R"([ASPI]
+Manager = Test ASPI
+
+[Adapter 0]
+Name = FIRST BUS
+
+[Target 0:3]
+Kind = tape
+Vendor = TAVIK
+Product = SIM TAPE
+Image = a.tap
+
+[Target 0:4]
+Kind = tape
+Vendor = OTHER
+Product = UNKNOWN DRIVE
+Image = b.tap
+)";
+
 // The frame of the tests: drive list at the top, folder tree at the left, file list at the
 // right; a click on a tag box toggles what the item stands for, as the program's does.
 class PaneFrame : public zAppFrame, public PaneHost {
@@ -158,6 +178,21 @@ protected:
         dos::close(handle);
     }
     void makeDir(const std::string& dosPath) { ASSERT_EQ(0, dos::mkdir(dosPath)); }
+
+    // Steps run once the modal dialog with that caption waits for input.
+    void inDialog(const char* caption, std::function<void(HWND)> steps)
+    {
+        session.script().then([this, caption, steps] {
+            const HWND dialog = session.find(caption);
+            ASSERT_NE(0, dialog) << caption;
+            steps(dialog);
+        });
+    }
+    void click(HWND dialog, int id)
+    {
+        session.clickCenter(GetDlgItem(dialog, id));
+        session.pump();
+    }
 
     // Loads the current drive's root, every file untagged to begin with.
     std::unique_ptr<DriveList> liveList()
