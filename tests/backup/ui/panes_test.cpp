@@ -29,9 +29,9 @@ protected:
         makeDir("C:\\GAMES");
         makeDir("C:\\EMPTY");
         writeFile("C:\\AUTOEXEC.BAT", 120);
-        writeFile("C:\\DOCS\\LETTER.TXT", 3000);
+        writeFile("C:\\DOCS\\LETTER.TXT", 3000, 5);
         writeFile("C:\\DOCS\\BUDGET.XLS", 70000);
-        writeFile("C:\\DOCS\\NOTES.DOC", 500);
+        writeFile("C:\\DOCS\\NOTES.DOC", 500, 2);
         writeFile("C:\\DOCS\\OLD\\MEMO.TXT", 900);
         writeFile("C:\\GAMES\\CHESS.EXE", 41000);
         ViewOptions::current() = ViewOptions();
@@ -179,6 +179,7 @@ TEST_F(Panes, SortingAndDetailColumnsFollowTheViewOptions)
         {kSortBySize, false, {"BUDGET.XLS", "LETTER.TXT", "NOTES.DOC"}},
         {kSortBySize, true, {"NOTES.DOC", "LETTER.TXT", "BUDGET.XLS"}},
         {kSortByName, true, {"NOTES.DOC", "LETTER.TXT", "BUDGET.XLS"}},
+        {kSortByDate, false, {"LETTER.TXT", "NOTES.DOC", "BUDGET.XLS"}},
     };
     for (const Case& c : cases) {
         ViewOptions::current() = ViewOptions();
