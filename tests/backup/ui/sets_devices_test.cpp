@@ -207,6 +207,18 @@ TEST_F(SetsAndDevices, TheDeviceBoxListsUsableDevicesByItsKindFlags)
     DeviceComboBox chosen(kSelectFirstTape, &devices, floppy, &frame, new zSizer(4, 4, 300, 120), 411);
     EXPECT_EQ(floppy, chosen.getSelectedDevice());
     EXPECT_FALSE(chosen.isDosPathSelected());
+
+    // On the main window, Tab in the box beeps and steps through the frame's tab order.
+    ShowWindow(chosen.hwnd(), SW_SHOW);
+    SetFocus(chosen.hwnd());
+    const size_t callsBefore = session.calls().size();
+    session.key(VK_TAB);
+    session.pump();
+    ASSERT_EQ(1u, frame.focusSteps.size());
+    EXPECT_EQ(&chosen, frame.focusSteps[0].first);
+    bool beeped = false;
+    for (size_t i = callsBefore; i < session.calls().size(); ++i) beeped = beeped || session.calls()[i].name == "MessageBeep";
+    EXPECT_TRUE(beeped);
 }
 
 TEST_F(SetsAndDevices, ABackupBoxWithOnlyAnUnlistedTapeHoldsOnlyDosPath)
