@@ -152,6 +152,26 @@ TEST_F(Diagnostics, TheTestsRules)
 
     uint32_t sector = 0;
     EXPECT_EQ(worm.testSeeks(err, sense, sector), 1);
+    // A sector beyond 1FFFFFh is sought with SEEK(10) at once.
+    ScsiData one(512, eConventionalMemory);
+    const size_t seekAt = scsibus::bus().trace().entries().size();
+    EXPECT_EQ(worm.verifySeek(0x200000, one, 512, sense, err), 0) << "beyond the cartridge";
+    ASSERT_GT(scsibus::bus().trace().entries().size(), seekAt);
+    EXPECT_EQ(scsibus::bus().trace().entries()[seekAt].cdb[0], 0x2B);
+
+    // A sector size the tests do not know fails the capacity test without a command status.
+    std::string error;
+    const std::string path = pc.pc().file("large.img");
+    ASSERT_TRUE(scsibus::OpticalCartridge::create(path, scsibus::CartridgeClass::Worm, 128, 4096, error)) << error;
+    auto large = std::make_shared<scsibus::OpticalCartridge>();
+    ASSERT_TRUE(large->open(path, error)) << error;
+    drivers::OpticalDriverIdentity identity;
+    identity.id = 2;
+    drivers::opticalSystem().addDriver('H', large, identity);
+    AppTavikDrive odd('H');
+    EXPECT_EQ(odd.testCapacity(err), 0);
+    EXPECT_EQ(err.getCommandStatus(), 0);
+    EXPECT_EQ(worm.testCapacity(err), 1);
     // The searches miss the lone boot sector of a blank cartridge; written data they find.
     uint16_t none = 0;
     EXPECT_EQ(worm.testReads(err, sense, none), 0);
