@@ -10,6 +10,7 @@
 #include "backup/ui/device_combo_box.h"
 #include "backup/ui/summary_dialogs.h"
 #include "backup/ui/texts.h"
+#include "backup/ui/frame/file_man_frame.h"
 #include "backup/ui/frame/media_request.h"
 #include "backup/ui/frame/progress_dlg.h"
 #include "backup/ui/frame/report_stream.h"
@@ -176,7 +177,7 @@ BackupListDlg::BackupListDlg(BackupDevice* device, CatalogDirectory* catalogs, D
         for (const FoundSetFile& set : *found_)
             filter_.push_back(FoundDiskSet{set.tapeDate, set.tapeTime});
     setList_ = new SetListBox(this, kSetList, catalogs, device, found_ != nullptr ? &filter_ : nullptr);
-    setList_->fill(device, true);
+    setList_->fill(device, false);
     centerDialog();
 }
 
@@ -216,6 +217,9 @@ void BackupListDlg::scanMedia()
             disk->setPath(original.c_str());
         }
     }
+    // Reading the folder again replaces every catalog object: the main window lets go of its own first.
+    if (FileManFrame::mainFrame() != nullptr)
+        FileManFrame::mainFrame()->releaseSets();
     setList_->fill(device_, true);
     catalogsChanged_ = setList_->count() > 0;
 }

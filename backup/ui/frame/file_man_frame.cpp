@@ -794,16 +794,28 @@ void FileManFrame::warnUnsupportedDrives()
     }
 }
 
+void FileManFrame::releaseSets()
+{
+    if (setBox_ != nullptr)
+        setBox_->clear();
+    if (mode_ != eBackupMode && setCatalog_ != nullptr) {
+        loadSetTree(nullptr);
+        fillPanes();
+    }
+    setCatalog_ = nullptr;
+}
+
 void FileManFrame::forgetTape(uint16_t tapeDate, uint16_t tapeTime, uint32_t volume)
 {
     if (!catalogDirectory_)
         return;
+    // The directory reads its folder again in place rather than being made anew, so the set
+    // list, which keeps the directory, never refers to one that is gone.
     catalogDirectory_->deleteForTape(tapeDate, tapeTime, volume);
-    const std::string folder = catalogDirectory_->getFolder();
+    releaseSets();
+    catalogDirectory_->first(true);
     if (setBox_ != nullptr)
-        setBox_->clear();
-    setCatalog_ = nullptr;
-    catalogDirectory_ = std::make_unique<CatalogDirectory>(folder.c_str());
+        setBox_->fill(nullptr, false);
 }
 
 void FileManFrame::searchBackups()
@@ -814,7 +826,7 @@ void FileManFrame::searchBackups()
     if (setBox_ == nullptr)
         return;
     if (dialog.getCatalogsChanged())
-        setBox_->fill(nullptr, true);
+        setBox_->fill(nullptr, false);
     if (dialog.getChosenCatalog() != nullptr)
         setBox_->selectSet(dialog.getChosenCatalog());
     CatalogFile* selected = setBox_->getSelectedSet();

@@ -61,6 +61,9 @@ public:
     void saveOptions();
 
     void searchBackups();
+    // Before the catalog folder is read again: the set list and a tree made from a set let go
+    // of the catalog objects the reading replaces.
+    void releaseSets();
     void forgetTape(uint16_t tapeDate, uint16_t tapeTime, uint32_t volume);
     void updateStatusLine();
     void warnUnsupportedDrives();

@@ -25,6 +25,7 @@ using stowby_test::windowText;
 TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
 {
     makeData();
+    WritePrivateProfileString("Backup", "Overwrite", "1", "PANORA.INI");
     std::string backupReport, restoreReport, verifyReport;
     tagDataFolder();
     then("the name edit", [this] {
@@ -70,9 +71,21 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     chooseComboEntry("the verify destination", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 1);
     then("the verify path", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {
         EXPECT_EQ(windowText(frame()->getDosPathEdit()->hwnd()), "d:\\out");
+        EXPECT_EQ(frame()->getVerifyBox(), nullptr);
         startOperation();
     });
     closeSummary(&verifyReport);
+    // The preferences say never overwrite: a second restore passes over what is there.
+    then("a second restore", [this] { return frameReady(); }, [this] {
+        write("drive_d/OUT/DATA/NOTES.TXT", "kept");
+        menu('U', "r");
+    });
+    then("the second restore's mode", [this] { return frameReady() && frame()->getMode() == FileManFrame::eRestoreMode; }, [] {});
+    chooseComboEntry("the second restore's destination", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 1);
+    then("the second restore's path", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); },
+         [this] { startOperation(); });
+    std::string secondReport;
+    closeSummary(&secondReport);
     then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
     runProgram();
     EXPECT_EQ(mainShot, "");
@@ -85,7 +98,10 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     const auto source = tree("drive_c/DATA");
     const auto restored = tree("drive_d/OUT/DATA");
     EXPECT_EQ(source.size(), 4u);
-    EXPECT_TRUE(source == restored);
+    ASSERT_EQ(restored.size(), 4u);
+    EXPECT_EQ(restored.at("NOTES.TXT"), "kept");
+    EXPECT_EQ(restored.at("BIG.DAT"), source.at("BIG.DAT"));
+    EXPECT_EQ(restored.at("SUB/TABLE.BIN"), source.at("SUB/TABLE.BIN"));
 
     EXPECT_EQ(backupReport.rfind("Backup Report - DAILY\n\n", 0), 0u) << backupReport;
     EXPECT_NE(backupReport.find("All files successful.\n"), std::string::npos) << backupReport;
