@@ -1,6 +1,5 @@
 #include "backup/ui/button_bar.h"
 
-
 #include "backup/ui/texts.h"
 #include "platform/dlls/glyphet/glyphet.h"
 #include "uikit/owner_lists.h"

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-
 #include "backup/engine/file_node.h"
 
 namespace {
