@@ -446,6 +446,36 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
     for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
         EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
 
+    // A target that appears while the file is restored is replaced all the same.
+    {
+        DriveList list(&stored);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        OperationSettings settings;
+        settings.setOverwriteMode(1);
+        RestoreOperation restore(settings);
+        restore.setDestinationMode(2);
+        restore.setDestinationPath("D:\\NEW");
+        DiskDevice device(&stored);
+        restore.status.stepBudget = 32768;
+        bool intruded = false;
+        for (int calls = 0; calls < 10000; ++calls) {
+            restore.run(&list, &device, &stored);
+            if (restore.status.run == 4 || restore.status.event == 9)
+                break;
+            if (restore.status.event == 8)
+                restore.status.run = 5;
+            if (!intruded && restore.status.event == 3 && restore.status.subtype == 13 && restore.status.bytesDone > 0 &&
+                restore.status.text.getName() == "C:\\SRC\\F1.DAT") {
+                writeHostFile('D', "NEW/SRC/F1.DAT", "came meanwhile");
+                intruded = true;
+            }
+        }
+        ASSERT_TRUE(intruded);
+        EXPECT_EQ(restore.status.event, 4);
+        EXPECT_TRUE(readDosFile("D:\\NEW\\SRC\\F1.DAT") == readDosFile("C:\\SRC\\F1.DAT"));
+    }
+
     const Drive replaced = restoreTo(stored, "D:\\OUT", 1, 3, &completed);
     EXPECT_EQ(replaced.fatal, 0);
     EXPECT_TRUE(replaced.failedFiles.empty());
