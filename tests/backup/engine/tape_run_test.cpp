@@ -344,6 +344,14 @@ protected:
         ADD_FAILURE() << "the marker is on no cartridge";
     }
 
+    // Back to the cartridges as the backup left them (their ".good" copies).
+    void restoreCartridges()
+    {
+        for (uint32_t volume : {1u, 2u})
+            std::filesystem::copy_file(cartridge(volume) + ".good", cartridge(volume),
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
     std::unique_ptr<test_support::SimPc> pc_;
     int spanned_ = 0;   // blank cartridges the last backup asked for
 };
@@ -379,6 +387,14 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     // byte, so they get a second in the same column, which they cannot.
     for (uint32_t volume : {1u, 2u})
         std::filesystem::copy_file(cartridge(volume), cartridge(volume) + ".good");
+    if (ecc != 0) {
+        damageMarker(1);
+        const Seen checked = verify(stored, &completed);
+        EXPECT_EQ(checked.fatal, 0);
+        EXPECT_TRUE(checked.failedFiles.empty());
+        EXPECT_EQ(completed, static_cast<uint32_t>(files));
+        restoreCartridges();
+    }
     damageMarker(ecc != 0 ? 2 : 1);
     {
         const Seen checked = verify(stored, &completed);
@@ -390,9 +406,7 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
 
     // The catalog rebuilt from the cartridges alone: the same records, and a restore from it
     // gives the tree again. The move past the last set meets the end of the recorded data.
-    for (uint32_t volume : {1u, 2u})
-        std::filesystem::copy_file(cartridge(volume) + ".good", cartridge(volume),
-                                   std::filesystem::copy_options::overwrite_existing);
+    restoreCartridges();
     for (uint16_t mode : {uint16_t{1}, uint16_t{0}}) {
         SCOPED_TRACE(mode);
         const char* folder = mode == 0 ? "F:\\REBUILT" : "F:\\BYFILE";
