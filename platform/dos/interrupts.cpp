@@ -20,10 +20,12 @@ std::unique_ptr<InterruptVectors> freshVectors()
     return vectors;
 }
 
+// Never destroyed: resident drivers made before the vectors unhook themselves from their
+// own destructors at exit, after every later-made static is gone.
 std::unique_ptr<InterruptVectors>& vectorsSlot()
 {
-    static std::unique_ptr<InterruptVectors> vectors = freshVectors();
-    return vectors;
+    static auto* vectors = new std::unique_ptr<InterruptVectors>(freshVectors());
+    return *vectors;
 }
 
 uint16_t word(const uint8_t* p, uint32_t offset) { return leWord(p + offset); }
