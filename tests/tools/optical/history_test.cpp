@@ -90,6 +90,45 @@ TEST_F(History, ListedByDateAndTypeThenAnEarlierStateMountedAndActivated)
     expectAllAnswered();
 }
 
+TEST_F(History, TwentyMarksAreAllListedNewestFirst)
+{
+    setPreference(248, 0x7F);
+    for (int i = 0; i < 17; ++i)
+        ASSERT_EQ(worm.getTavikDrive()->ioctlWriteHistoryMark(3, 0, 0, 0, 0), 1);
+    std::vector<std::string> all;
+    std::string meter;
+    expectDialog("Select History Marks", [&](HWND d) {
+        click(d, 113);
+        session.script().then([&, d] {
+            all = listed(d);
+            meter = itemText(d, 115);
+            click(d, 112);
+        });
+    });
+    worm.historySelect(frame, statusLine);
+    ASSERT_EQ(all.size(), 20u);
+    EXPECT_EQ(all.front(), "00020: COUNTER  3.10A");
+    EXPECT_EQ(all.back(), "00001: BLANK    3.10A");
+    EXPECT_EQ(meter, "20 history marks found satisfying the constraints.");
+    EXPECT_EQ(status(), "Select history operation aborted.");
+
+    // No type chosen: nothing is scanned.
+    expectDialog("Select History Marks", [&](HWND d) {
+        for (int box = 100; box <= 106; ++box)
+            click(d, box);
+        click(d, 113);
+        session.script().then([&, d] {
+            all = listed(d);
+            meter = itemText(d, 115);
+            click(d, 112);
+        });
+    });
+    worm.historySelect(frame, statusLine);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(meter, "No history marks selected.  Select at least one type.");
+    expectAllAnswered();
+}
+
 TEST_F(History, GoToLastRestoresTheNewestStateAndItsWriteProtection)
 {
     char message[eOpticalMessageSize];
