@@ -170,5 +170,27 @@ TEST_F(Tape, TheNameGoesThroughPanoraAndComesBackOnTheNextEntry)
     EXPECT_STREQ("Backup DAT", again.getScsiDeviceName(name));
 }
 
+// The same PC with the cartridge of the drive at 0:2 write-protected.
+std::string protectedPc()
+{
+    std::string profile = kDevicesPc;
+    const std::string image = "Image = tape2.tap\n";
+    profile.replace(profile.find(image), image.size(), image + "ReadOnly = yes\n");
+    return profile;
+}
+
+class ProtectedTape : public DevicesTest {
+protected:
+    ProtectedTape() : DevicesTest(protectedPc()) {}
+};
+
+TEST_F(ProtectedTape, TheMediaDialogShowsTheWriteProtection)
+{
+    AppTape tape(0, 2, 0);
+    tape.getMediaInfo(frame, statusLine);
+    session.pump();
+    EXPECT_TRUE(isChecked(shown("Tape Media Information"), 106));
+}
+
 }  // namespace
 }  // namespace devices_test
