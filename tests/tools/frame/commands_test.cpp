@@ -145,6 +145,39 @@ TEST_F(Commands, ReservedIdsDoNothing)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Commands, PreferencePagesReportAndLogTheirBlocks)
+{
+    std::vector<std::string> pages;
+    win::setDialogShownHook([&](HWND dialog) {
+        char title[64] = {};
+        GetWindowText(dialog, title, sizeof title);
+        pages.push_back(title);
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+    });
+    std::vector<std::string> status;
+    press(probix_test::kDefaultLogButton);
+    for (UINT id : {10107u, 10108u, 10109u, 10110u}) {
+        choose(id);
+        then([&] { status.push_back(statusText()); });
+    }
+    choose(10102);
+    run();
+    win::setDialogShownHook(nullptr);
+    EXPECT_EQ(4u, pages.size());
+    const std::vector<std::string> expected = {
+        "Application preferences saved successfully.", "Diagnostics preferences saved successfully.",
+        "Format preferences saved successfully.", "History preferences saved successfully."};
+    EXPECT_EQ(expected, status);
+    const std::string log = readFile("PROBIX.LOG");
+    size_t at = 0;
+    for (const char* title : {" Application Preferences ", " Diagnostics Preferences ", " Format Preferences ",
+                              " History Preferences "}) {
+        at = log.find(title, at);
+        EXPECT_NE(std::string::npos, at) << title;
+    }
+    EXPECT_NE(std::string::npos, log.find("Default log name: PROBIX.LOG"));
+}
+
 struct OneDevice : ProbixFixture {
     OneDevice() : ProbixFixture("[ASPI]\nManager = Test ASPI\n\n[Adapter 0]\nName = ALONE\nScsiId = 7\n\n[Drives]\nC = drive_c\n", {})
     {
