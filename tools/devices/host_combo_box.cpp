@@ -59,9 +59,11 @@ int HostComboBox::onDrawItem(zEvent* event)
     const HFONT font = CreateFont(11, 5, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Small Fonts");
     const HGDIOBJ oldFont = SelectObject(dc, font);
     RECT& r = item->rcItem;
-    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    const HBRUSH fill = static_cast<HBRUSH>(((item->itemState & ODS_SELECTED) ? selectedBrush_ : normalBrush_)->handle());
+    // The focus frame is black; drawn in the fill colour it takes the frame away again.
+    const HBRUSH frame = (item->itemState & ODS_FOCUS) ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : fill;
     if ((item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
-        FillRect(dc, &r, static_cast<HBRUSH>((selected ? selectedBrush_ : normalBrush_)->handle()));
+        FillRect(dc, &r, fill);
         if (host != nullptr) {
             const HICON icon = LoadIcon(zApp::resourceInstance(), MAKEINTRESOURCE(eIconHostAdapter));
             const int iconHeight = GetSystemMetrics(SM_CYICON);
@@ -69,8 +71,7 @@ int HostComboBox::onDrawItem(zEvent* event)
             drawName(item, host);
         }
     }
-    if ((item->itemState & ODS_FOCUS) != 0)
-        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FrameRect(dc, &r, frame);
     SelectObject(dc, oldFont);
     DeleteObject(font);
     return 1;
