@@ -220,6 +220,7 @@ void BackupListDlg::scanMedia()
     // Reading the folder again replaces every catalog object: the main window lets go of its own first.
     if (FileManFrame::mainFrame() != nullptr)
         FileManFrame::mainFrame()->releaseSets();
+    setList_->clear();
     setList_->fill(device_, true);
     catalogsChanged_ = setList_->count() > 0;
 }

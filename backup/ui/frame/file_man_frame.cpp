@@ -826,7 +826,7 @@ void FileManFrame::searchBackups()
     if (setBox_ == nullptr)
         return;
     if (dialog.getCatalogsChanged())
-        setBox_->fill(nullptr, false);
+        setBox_->refill();
     if (dialog.getChosenCatalog() != nullptr)
         setBox_->selectSet(dialog.getChosenCatalog());
     CatalogFile* selected = setBox_->getSelectedSet();

@@ -1,5 +1,6 @@
 // The main frame's own behaviour under the user's hands: a tape drive the drive table does not
-// list, files dropped from the file manager, the tab order, and a backup stopped in a file.
+// list, files dropped from the file manager, the tab order, a backup paused and stopped in a
+// file, and a start without the conventional memory for the tape buffer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "backup/ui/frame/progress_dlg.h"
 #include "backup/ui/frame/progress_pane.h"
 #include "backup/ui/tab_fields.h"
+#include "platform/dos/arena.h"
 #include "platform/win/shell.h"
 #include "stowby_fixture.h"
 
@@ -125,10 +127,20 @@ TEST_F(StowbyTest, ABackupStoppedInAFileReportsItAndRunsNoVerifyPass)
         session_.clickCenter(frame()->getVerifyBox()->hwnd());
         startOperation();
     });
-    then("stop in the big file", [] {
+    then("pause in the big file", [] {
         return ProgressDlg::current() != nullptr && ProgressDlg::current()->getPane()->getFile() == "big.dat";
-    }, [this] { press(ProgressDlg::current()->hwnd(), IDCANCEL); });
+    }, [this] { press(ProgressDlg::current()->hwnd(), 1909); });
+    then("stop while paused", [] { return ProgressDlg::current()->getRunState() == ProgressDlg::ePaused; }, [this] {
+        EXPECT_EQ(windowText(GetDlgItem(ProgressDlg::current()->hwnd(), 1909)), "&Resume");
+        press(ProgressDlg::current()->hwnd(), IDCANCEL);
+    });
     then("no to the abort", [this] { return boxSays("Do you really wish to abort the operation?"); }, [this] { answer(IDNO); });
+    then("still paused; resume", [] {
+        return ProgressDlg::current() != nullptr && GetActiveWindow() == ProgressDlg::current()->hwnd();
+    }, [this] {
+        EXPECT_EQ(ProgressDlg::current()->getRunState(), ProgressDlg::ePaused);
+        press(ProgressDlg::current()->hwnd(), 1909);
+    });
     then("stop once more", [] {
         return ProgressDlg::current() != nullptr && GetActiveWindow() == ProgressDlg::current()->hwnd() &&
                ProgressDlg::current()->getRunState() == ProgressDlg::eRunning;
@@ -147,6 +159,26 @@ TEST_F(StowbyTest, ABackupStoppedInAFileReportsItAndRunsNoVerifyPass)
     EXPECT_NE(report.find("\nBusy Files:\t"), std::string::npos) << report;
     EXPECT_EQ(report.find("Verify Report"), std::string::npos) << report;
     EXPECT_NE(read("drive_c/STOWBY.LOG").find("Backup"), std::string::npos);
+}
+
+TEST_F(StowbyTest, WithoutConventionalMemoryForTheTapeBufferTheProgramSaysSoAndEnds)
+{
+    std::vector<uint16_t> taken;
+    while (dos::arena().largestFree() >= 16384) {
+        const uint16_t segment = dos::arena().allocate(dos::arena().largestFree());
+        ASSERT_NE(segment, 0);
+        taken.push_back(segment);
+    }
+    bool frameSeen = false;
+    then("the message", [this] { return boxSays("There is not enough free conventional memory to run TavikSCSI Backup."); },
+         [this, &frameSeen] {
+             frameSeen = frame() != nullptr;
+             answer(IDOK);
+         });
+    runProgram();
+    EXPECT_FALSE(frameSeen);
+    for (const uint16_t segment : taken)
+        dos::arena().release(segment);
 }
 
 }  // namespace

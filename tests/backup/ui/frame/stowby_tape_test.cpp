@@ -1,6 +1,7 @@
 // Stowby driven as a user with the simulated tape drive: a blank tape formatted when the backup
 // asks, the set spanning two cartridges, a restore onto the originals answering the replace
-// question, and the tape dialogs: rewind, format and find backups.
+// question, and the tape dialogs: rewind, format, and find backups with the set's catalog
+// rebuilt from the cartridges.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -89,8 +90,11 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
         const HWND dialog = GetActiveWindow();
         EXPECT_EQ(windowText(GetDlgItem(dialog, 1703)).rfind("C:\\DATA\\BIG.DAT\n400000 bytes  ", 0), 0u)
             << windowText(GetDlgItem(dialog, 1703));
-        press(dialog, 1706);
+        press(dialog, IDCANCEL);
     });
+    then("no to the abort", [this] { return boxSays("Do you really wish to abort the operation?"); }, [this] { answer(IDNO); });
+    then("the replace question again", [this] { return active("Confirm File Replace") != 0; },
+         [this] { press(GetActiveWindow(), 1706); });
     then("the request for the second tape", [this] { return boxSays("\"TAPE ONE\"  (Series Number 2)"); }, [this] {
         insertCartridge("second.tap");
         answer(IDOK);
@@ -133,6 +137,19 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
     then("find on the tape", [this] { return active("Find Backup") != 0; }, [this] { answer(IDOK); });
     then("the backup list", [this] { return active("Backup List - ") != 0; }, [this] {
         EXPECT_EQ(SendMessage(GetDlgItem(GetActiveWindow(), 2501), LB_GETCOUNT, 0, 0), 1);
+        answer(2505);
+    });
+    // Scan Media catalogues the set again from the tapes, asking for the second one.
+    then("the scan's request for the second tape", [this] { return boxSays("(Series Number 2)"); }, [this] {
+        EXPECT_NE(ProgressDlg::current(), nullptr);
+        insertCartridge("second.tap");
+        answer(IDOK);
+    });
+    // The engine ends a scan at the end of the tape's recorded data with that error.
+    then("the end of the recorded data", [this] { return boxSays("(ERR_EOD)"); }, [this] { answer(IDOK); });
+    then("the list after the scan", [this] { return active("Backup List - ") != 0; }, [this] {
+        EXPECT_GE(SendMessage(GetDlgItem(GetActiveWindow(), 2501), LB_GETCOUNT, 0, 0), 1);
+        insertCartridge("first.tap");
         answer(IDOK);
     });
     then("exit", [this] { return frameReady(); }, [this] {
