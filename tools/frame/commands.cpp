@@ -76,26 +76,27 @@ constexpr PreferencePage kPreferencePages[] = {
     {10110, panora::kToolsHistoryPage, 12005},
 };
 
-// The media operations that answer 1 for success: the texts of both outcomes, whether the
-// menu is refreshed, and the text shown while it runs (0 for none).
+// The media operations that answer 1 for success: the text shown while it runs (0 for
+// none), the texts of both outcomes, and when the menu is refreshed and the pane repainted.
+enum class After : uint8_t { Nothing, RefreshMenu, RefreshAndRepaintOnSuccess };
+
 struct MediaCommand {
     UINT command;
     uint16_t (AppDevice::*operation)();
     uint16_t running;
     uint16_t success;
     uint16_t failure;
-    bool refreshMenu;
-    bool repaintOnSuccess;
+    After after;
 };
 const MediaCommand kMediaCommands[] = {
-    {10160, &AppDevice::flushBuffers, 0, 13547, 13548, false, false},
-    {10161, &AppDevice::lockDevice, 0, 13516, 13517, true, false},
-    {10162, &AppDevice::unlockDevice, 0, 13518, 13519, true, false},
-    {10163, &AppDevice::mount, 13581, 13551, 13552, true, true},
-    {10164, &AppDevice::dismount, 0, 13549, 13550, false, false},
-    {10165, &AppDevice::ejectMedia, 13520, 13521, 13522, false, false},
-    {10169, &AppDevice::rewindMedia, 13526, 13527, 13528, false, false},
-    {10170, &AppDevice::retensionMedia, 13532, 13533, 13534, false, false},
+    {10160, &AppDevice::flushBuffers, 0, 13547, 13548, After::Nothing},
+    {10161, &AppDevice::lockDevice, 0, 13516, 13517, After::RefreshMenu},
+    {10162, &AppDevice::unlockDevice, 0, 13518, 13519, After::RefreshMenu},
+    {10163, &AppDevice::mount, 13581, 13551, 13552, After::RefreshAndRepaintOnSuccess},
+    {10164, &AppDevice::dismount, 0, 13549, 13550, After::Nothing},
+    {10165, &AppDevice::ejectMedia, 13520, 13521, 13522, After::Nothing},
+    {10169, &AppDevice::rewindMedia, 13526, 13527, 13528, After::Nothing},
+    {10170, &AppDevice::retensionMedia, 13532, 13533, 13534, After::Nothing},
 };
 
 std::string logPath()
@@ -381,8 +382,8 @@ int ScsiApp::utilityCommand(zCommandEvt* event)
         showWaitCursor(true);
         if (m.running != 0) status(m.running);
         const bool done = (currentDevice->*m.operation)() == 1;
-        if (done && m.repaintOnSuccess) repaintPane();
-        if (m.refreshMenu && (done || !m.repaintOnSuccess)) refreshMenu();
+        if (m.after == After::RefreshMenu || (m.after == After::RefreshAndRepaintOnSuccess && done)) refreshMenu();
+        if (m.after == After::RefreshAndRepaintOnSuccess && done) repaintPane();
         statusAndLog(appString(done ? m.success : m.failure));
         showWaitCursor(false);
         return 1;

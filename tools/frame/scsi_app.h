@@ -48,10 +48,6 @@ private:
     void statusAndLog(const std::string& text);
     void refreshMenu();
     void repaintPane();
-    // The device operations that answer 1 for success: the hourglass around it, the success
-    // or failure text on the status line and in the log.
-    void mediaOperation(uint16_t (AppDevice::*operation)(), uint16_t successText, uint16_t failureText,
-                        bool refresh);
     // The current device changed: its menu, the pane, and the log's device block.
     void selectSteps();
     void logSelectedDevice(uint16_t title);

@@ -145,6 +145,63 @@ TEST_F(Commands, ReservedIdsDoNothing)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(Commands, MediaCommandsShowTheirResultAndLogIt)
+{
+    const struct {
+        UINT command;
+        const char* text;
+    } cases[] = {
+        {10160, "Driver buffers flushed successfully."}, {10161, "Device locked successfully."},
+        {10162, "Device unlocked successfully."},        {10163, "Media mounted successfully."},
+        {10164, "Media dismounted successfully."},       {10165, "Eject operation completed successfully."},
+        {10169, "Rewind operation completed successfully."},
+        {10170, "Tape retension operation completed successfully."},
+    };
+    std::vector<std::string> status;
+    press(probix_test::kDefaultLogButton);
+    for (const auto& c : cases) {
+        choose(c.command);
+        then([&] { status.push_back(statusText()); });
+    }
+    choose(10102);
+    run();
+    ASSERT_EQ(std::size(cases), status.size());
+    const std::string log = readFile("PROBIX.LOG");
+    size_t at = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].text, status[i]);
+        at = log.find(std::string(cases[i].text) + "\r\n", at);
+        EXPECT_NE(std::string::npos, at) << cases[i].text;
+    }
+}
+
+// A device whose lock fails.
+struct StuckDevice : AppDevice {
+    StuckDevice() : AppDevice(0, 3, 0) {}
+    uint16_t lockDevice() override { return 0; }
+};
+
+TEST_F(Commands, AFailedLockIsReportedAndLogged)
+{
+    StuckDevice stuck;
+    AppDevice* listed = nullptr;
+    std::string status;
+    press(probix_test::kDefaultLogButton);
+    then([&] {
+        listed = currentDevice;
+        currentDevice = &stuck;
+    });
+    choose(10161);
+    then([&] {
+        status = statusText();
+        currentDevice = listed;
+    });
+    choose(10102);
+    run();
+    EXPECT_EQ("Device lock operation failed.", status);
+    EXPECT_NE(std::string::npos, readFile("PROBIX.LOG").find("Device lock operation failed.\r\n"));
+}
+
 TEST_F(Commands, PreferencePagesReportAndLogTheirBlocks)
 {
     std::vector<std::string> pages;
