@@ -8,6 +8,8 @@
 #include "platform/win/resources.h"
 #include "platform/win/user.h"
 
+TAVIK_KEEP_RESOURCES(PANORA);
+
 namespace {
 
 constexpr const char* kStore = "PANORA.INI";
