@@ -399,6 +399,7 @@ int FileManFrame::command(zCommandEvt* event)
         startOperation();
         return 1;
     case kCmdExit:
+        saveOptions();
         PostQuitMessage(0);
         return 1;
     case kCmdExpandOne:

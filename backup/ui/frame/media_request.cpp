@@ -88,6 +88,26 @@ EngineErrorCode MediaRequest::readMedia(MediaInfo* into)
     return code;
 }
 
+uint16_t MediaRequest::readForWriting(MediaInfo* into)
+{
+    readMedia(into);
+    if (writeProtected_)
+        showWriteProtected();
+    return writeProtected_ || lastCode_ == eNoMediaPresent ? 2 : 4;
+}
+
+void MediaRequest::succeed()
+{
+    result_ = kReady;
+    state_ = kDone;
+}
+
+void MediaRequest::fail()
+{
+    showError();
+    state_ = kDone;
+}
+
 bool MediaRequest::checkDiskSpace()
 {
     auto* disk = dynamic_cast<DiskDevice*>(device_);
@@ -242,10 +262,7 @@ bool FormatRequest::step()
         state_ = 1;
         return true;
     case 1:
-        readMedia();
-        if (writeProtected_)
-            showWriteProtected();
-        state_ = writeProtected_ || lastCode_ == eNoMediaPresent ? 2 : 4;
+        state_ = readForWriting(nullptr);
         return true;
     case 2:
         state_ = promptForMedium(nullptr, 0) ? 1 : kDone;
@@ -261,21 +278,18 @@ bool FormatRequest::step()
         return true;
     case 5:
         if (!isTape()) {
-            result_ = kReady;
-            state_ = kDone;
+            succeed();
             return true;
         }
         lastCode_ = writeNewTape(name_, comment_, ecc_);
         if (lastCode_ == eEngineOk) {
-            result_ = kReady;
-            state_ = kDone;
+            succeed();
         } else {
             state_ = 6;
         }
         return true;
     case 6:
-        showError();
-        state_ = kDone;
+        fail();
         return true;
     default:
         return false;
@@ -303,10 +317,7 @@ bool NextMediaRequest::step()
         return true;
     case 1:
         inserted_ = std::make_unique<MediaInfo>();
-        readMedia(inserted_.get());
-        if (writeProtected_ && lastCode_ != eNoMediaPresent)
-            showWriteProtected();
-        state_ = writeProtected_ || lastCode_ == eNoMediaPresent ? 2 : 4;
+        state_ = readForWriting(inserted_.get());
         return true;
     case 2:
         state_ = promptForMedium(nullptr, filledVolume_) ? 1 : kDone;
@@ -316,8 +327,7 @@ bool NextMediaRequest::step()
         const bool yes = known ? confirmFormat(inserted_->tapeName(), inserted_->tapeComment())
                                : confirmFormat(nullptr, nullptr);
         if (yes) {
-            result_ = kReady;
-            state_ = kDone;
+            succeed();
         } else {
             state_ = 2;
         }
@@ -326,8 +336,7 @@ bool NextMediaRequest::step()
     case 4:
         if (lastCode_ == eBlankMedium) {
             if (checkDiskSpace()) {
-                result_ = kReady;
-                state_ = kDone;
+                succeed();
             } else {
                 state_ = 2;
             }
@@ -341,8 +350,7 @@ bool NextMediaRequest::step()
         }
         return true;
     case 6:
-        showError();
-        state_ = kDone;
+        fail();
         return true;
     default:
         inserted_.reset();
@@ -438,8 +446,7 @@ bool CheckMediaRequest::step()
     case 4:
         if (!isTape() && lastCode_ == eBlankMedium && rebuild_) {
             if (findDiskVolume()) {
-                result_ = kReady;
-                state_ = kDone;
+                succeed();
             } else {
                 state_ = 2;
             }
@@ -454,16 +461,14 @@ bool CheckMediaRequest::step()
                                   (outcome == 3 && rebuild_ &&
                                    askWrongVolume(isTape() ? 134 : 135, media_->getVolumeNumber(), wanted));
             if (accepted) {
-                result_ = kReady;
-                state_ = kDone;
+                succeed();
             } else {
                 state_ = 2;
             }
         }
         return true;
     case 6:
-        showError();
-        state_ = kDone;
+        fail();
         return true;
     default:
         return false;
@@ -483,10 +488,7 @@ bool BackupMediaRequest::step()
         state_ = 1;
         return true;
     case 1:
-        readMedia();
-        if (writeProtected_ && lastCode_ != eNoMediaPresent)
-            showWriteProtected();
-        state_ = writeProtected_ || lastCode_ == eNoMediaPresent ? 2 : 4;
+        state_ = readForWriting(nullptr);
         return true;
     case 2:
         state_ = promptForMedium(nullptr, 0) ? 1 : kDone;
@@ -494,8 +496,7 @@ bool BackupMediaRequest::step()
     case 4:
         if (lastCode_ == eBlankMedium && !isTape()) {
             if (checkDiskSpace()) {
-                result_ = kReady;
-                state_ = kDone;
+                succeed();
             } else {
                 state_ = 2;
             }
@@ -504,8 +505,7 @@ bool BackupMediaRequest::step()
         } else if (lastCode_ != eEngineOk) {
             state_ = 6;
         } else {
-            result_ = kReady;
-            state_ = kDone;
+            succeed();
         }
         return true;
     case 5:
@@ -522,8 +522,7 @@ bool BackupMediaRequest::step()
             showError();
         return true;
     case 6:
-        showError();
-        state_ = kDone;
+        fail();
         return true;
     case 7:
         state_ = offerFormat(&name_, &comment_) ? 5 : 2;
@@ -568,13 +567,11 @@ bool ScanMediaRequest::step()
         } else if (lastCode_ != eEngineOk) {
             state_ = 6;
         } else {
-            result_ = kReady;
-            state_ = kDone;
+            succeed();
         }
         return true;
     case 6:
-        showError();
-        state_ = kDone;
+        fail();
         return true;
     default:
         return false;

@@ -36,6 +36,12 @@ protected:
     MediaRequest(zWindow* owner, BackupDevice* device, void* context, CatalogFile* catalog, uint16_t kind);
 
     EngineErrorCode readMedia(MediaInfo* into = nullptr);
+    // The read before a medium is written: a write-protected one is told; the next state is
+    // 2 (ask for another medium) when it is protected or absent, else 4.
+    uint16_t readForWriting(MediaInfo* into);
+    // Ends the machine with the medium ready, or with the last code's error shown.
+    void succeed();
+    void fail();
     bool checkDiskSpace();
     void showWriteProtected();
     void showError();

@@ -118,6 +118,7 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     EXPECT_NE(ini.find("DefBackupPath=e:\\sets"), std::string::npos) << ini;
     EXPECT_NE(ini.find("bBackupVerify=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DefRestorePath=d:\\out"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("bRestoreSubdirs=1"), std::string::npos) << ini;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ size_t rewinds()
 TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTapeDialogs)
 {
     makeData(400000);
-    const std::string notes = read("drive_c/DATA/NOTES.TXT");
+    const auto original = tree("drive_c/DATA");
     std::string backupReport, restoreReport, progressShot = "not taken";
     tagDataFolder();
     then("the name edit", [this] {
@@ -160,7 +160,8 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
     runProgram();
 
     EXPECT_EQ(progressShot, "");
-    EXPECT_EQ(read("drive_c/DATA/NOTES.TXT"), notes);
+    // The big file came back from both cartridges, the changed one was replaced.
+    EXPECT_TRUE(tree("drive_c/DATA") == original);
     EXPECT_EQ(backupReport.rfind("Backup Report - WEEKLY\n\nAll files successful.\n", 0), 0u) << backupReport;
     EXPECT_EQ(restoreReport.rfind("Restore Report - WEEKLY\n\nAll files successful.\n", 0), 0u) << restoreReport;
 }
