@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scsibus/bus.h"
 #include "platform/win/system.h"
 #include "probix_fixture.h"
 
@@ -119,6 +120,16 @@ TEST_F(Commands, ResetAndIdentifyReadTheDeviceAgain)
     const size_t identify = log.find(" Identifying Drive and Media ");
     ASSERT_NE(std::string::npos, identify);
     EXPECT_NE(std::string::npos, log.find("Logical name: Drive C", identify));
+}
+
+TEST_F(Commands, AResetRefusedOnItsWayShowsTheThreeStatusesInHexadecimal)
+{
+    std::string status;
+    then([&] { scsibus::bus().faults().refuseNextCall(0x0002); });
+    choose(10156);
+    then([&] { status = statusText(); });
+    run();
+    EXPECT_EQ("Device reset failed: Aspi status 4h, Target status 0h, Host status 0h.", status);
 }
 
 TEST_F(Commands, HelpContextsAndNotepad)

@@ -115,7 +115,12 @@ TEST_F(Probix, TheChooseDialogListsEveryDeviceAndCancelKeepsTheCurrent)
         session.doubleClick(r.left + 40, r.top + 2 * height + height / 2 + 1);
     });
     then([&] { afterOk = current(); });
+    std::string afterUntouchedOk;
+    press(probix_test::kListButton);
+    then([&] { session.clickCenter(GetDlgItem(session.find("Choose SCSI Device"), 101)); });
+    then([&] { afterUntouchedOk = current(); });
     run();
+    EXPECT_EQ("THIRD DISK      ", afterUntouchedOk);
     EXPECT_EQ(7, lines);
     EXPECT_EQ("Drive C", afterCancel);
     EXPECT_EQ("THIRD DISK      ", afterOk);
