@@ -1,6 +1,7 @@
 #include "platform/dos/dos_directory.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +79,7 @@ struct Cache {
     uint64_t uses = 0;
     int notify = -1;   // the watches' queue; without one every check asks the host
     bool notifyTried = false;
+    bool forked = false;   // this is a child process: the queue is its parent's
 };
 
 Cache& cache()
@@ -91,6 +93,10 @@ int notifier(Cache& c)
     if (!c.notifyTried) {
         c.notifyTried = true;
         c.notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        // A forked child reading the shared queue would take its parent's reports.
+        static bool forkNoted = false;
+        if (!forkNoted)
+            forkNoted = pthread_atfork(nullptr, nullptr, [] { cache().forked = true; }) == 0;
     }
     return c.notify;
 }
@@ -524,6 +530,10 @@ void removeName(const std::string& hostDir, Listing& l, const std::string& short
 void beginLookupRound()
 {
     Cache& c = cache();
+    if (c.forked) {
+        forgetAllDirectories();
+        c.forked = false;
+    }
     ++c.round;
     takeChanges(c);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -102,6 +104,23 @@ TEST(DosDirectoryCache, ChangesFromOutsideShowAtTheNextCall)
     drive.writeHostFile("MOVED/DEEP/F.TXT", "much longer");
     chmod(drive.host("MOVED/DEEP/F.TXT").c_str(), 0444);
     EXPECT_EQ(names("C:\\MOVED\\DEEP\\F.TXT"), std::vector<std::string>{"F.TXT/11/33"});
+}
+
+// A child process of ours that uses DOS files leaves the reports of changes to us.
+TEST(DosDirectoryCache, AForkedChildLeavesTheParentsChangesToIt)
+{
+    test_support::TempDosDrive drive;
+    drive.writeHostFile("FIRST.TXT", "1");
+    ASSERT_TRUE(exists("C:\\FIRST.TXT"));
+    drive.writeHostFile("SECOND.TXT", "2");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(exists("C:\\SECOND.TXT") ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(exists("C:\\SECOND.TXT"));
 }
 
 // A name that takes over a DOS name from outside (a case variant sorting first) is the
