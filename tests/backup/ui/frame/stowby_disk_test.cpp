@@ -74,7 +74,19 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
         EXPECT_EQ(frame()->getVerifyBox(), nullptr);
         startOperation();
     });
-    closeSummary(&verifyReport);
+    // The verify's report saved as a text file from the summary.
+    then("the verify's summary", [this] { return active("Summary Information") != 0; }, [this, &verifyReport] {
+        verifyReport = currentReport();
+        answer(2702);
+    });
+    then("the file name", [this] { return activeBox() != 0 && GetDlgItem(activeBox(), 1152) != 0; }, [this] {
+        session_.clickCenter(GetDlgItem(activeBox(), 1152));
+        session_.key(VK_HOME);
+        session_.key(VK_END, host::Shift);
+        session_.type("c:\\verify.txt");
+        answer(IDOK);
+    });
+    then("the summary closed", [this] { return active("Summary Information") != 0; }, [this] { answer(IDOK); });
     // The preferences say never overwrite: a second restore passes over what is there.
     then("a second restore", [this] { return frameReady(); }, [this] {
         write("drive_d/OUT/DATA/NOTES.TXT", "kept");
@@ -109,6 +121,7 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     EXPECT_EQ(restoreReport.rfind("Restore Report - DAILY\n\n", 0), 0u) << restoreReport;
     EXPECT_NE(restoreReport.find("Total Size:\t4 Files\t(151.4 Kb)\n"), std::string::npos) << restoreReport;
     EXPECT_EQ(verifyReport.rfind("Verify Report - DAILY\n\nAll files successful.\n", 0), 0u) << verifyReport;
+    EXPECT_EQ(read("drive_c/VERIFY.TXT"), verifyReport);
     // The report files are gone once the summary has shown them.
     for (const auto& entry : std::filesystem::directory_iterator(host("drive_c/TEMP")))
         EXPECT_NE(entry.path().filename().string().rfind("~CAP", 0), 0u) << entry.path();
