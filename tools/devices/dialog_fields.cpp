@@ -2,6 +2,11 @@
 
 DialogFields::DialogFields(zDialogFrame* dialog, std::initializer_list<int> texts, std::initializer_list<int> boxes)
 {
+    add(dialog, texts, boxes);
+}
+
+void DialogFields::add(zDialogFrame* dialog, std::initializer_list<int> texts, std::initializer_list<int> boxes)
+{
     for (int id : texts)
         addText(dialog, id);
     for (int id : boxes)
@@ -28,4 +33,10 @@ void DialogFields::setCheck(int id, bool on)
 {
     if (auto it = boxes_.find(id); it != boxes_.end())
         it->second->check(on);
+}
+
+AppCheckBox* DialogFields::checkBox(int id) const
+{
+    auto it = boxes_.find(id);
+    return it == boxes_.end() ? nullptr : it->second.get();
 }

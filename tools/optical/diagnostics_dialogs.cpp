@@ -6,6 +6,7 @@
 #include "platform/zapp/app.h"
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
+#include "tools/devices/field_texts.h"
 #include "tools/optical/app_tavik_drive.h"
 
 namespace {
@@ -86,21 +87,21 @@ DiagnosticTestsDlg::DiagnosticTestsDlg(zWindow* parent, zResId id, unsigned shor
       writeOnce(writeOnce),
       passes_(std::make_unique<zNumEdit>(this, kPassesEdit, 0L, 0xFFFFFFFFL))
 {
-    bindChecks({kInternalBox, kCapacityBox, kSeekBox, kReadBox, kWriteReadBox, kLoopBox});
+    fields.add(this, {}, {kInternalBox, kCapacityBox, kSeekBox, kReadBox, kWriteReadBox, kLoopBox});
     numberOfPasses = gAppPreferences.getWord(kLoopsPreference);
     testMask = gAppPreferences.getWord(kMaskPreference);
-    setCheck(kLoopBox, numberOfPasses == 0);
+    fields.setCheck(kLoopBox, numberOfPasses == 0);
     passes_->setValue(static_cast<long>(numberOfPasses));
     if (writeOnce == 0) {
         testMask &= static_cast<uint16_t>(~eTestWriteRead);
-        EnableWindow(checkBox(kWriteReadBox)->hwnd(), FALSE);
-        ShowWindow(checkBox(kWriteReadBox)->hwnd(), SW_HIDE);
+        EnableWindow(fields.checkBox(kWriteReadBox)->hwnd(), FALSE);
+        ShowWindow(fields.checkBox(kWriteReadBox)->hwnd(), SW_HIDE);
     } else {
-        EnableWindow(checkBox(kWriteReadBox)->hwnd(), TRUE);
-        ShowWindow(checkBox(kWriteReadBox)->hwnd(), SW_SHOW);
+        EnableWindow(fields.checkBox(kWriteReadBox)->hwnd(), TRUE);
+        ShowWindow(fields.checkBox(kWriteReadBox)->hwnd(), SW_SHOW);
     }
     for (const BoxBit& b : kBoxes)
-        setCheck(b.box, (testMask & b.bit) != 0);
+        fields.setCheck(b.box, (testMask & b.bit) != 0);
     centerDialog();
 }
 
@@ -118,12 +119,12 @@ int DiagnosticTestsDlg::command(zCommandEvt* event)
         }
         cancelled = 0;
         numberOfPasses = static_cast<uint32_t>(passes);
-        loopContinuously = checkBox(kLoopBox)->check() != 0 ? 1 : 0;
+        loopContinuously = fields.checkBox(kLoopBox)->check() != 0 ? 1 : 0;
         if (loopContinuously != 0)
             numberOfPasses = 0;
         testMask = 0;
         for (const BoxBit& b : kBoxes)
-            if (checkBox(b.box)->check() != 0 && (b.bit != eTestWriteRead || writeOnce != 0))
+            if (fields.checkBox(b.box)->check() != 0 && (b.bit != eTestWriteRead || writeOnce != 0))
                 testMask |= b.bit;
         endModal(kStartButton);
         return 1;
@@ -142,8 +143,8 @@ DiagnosticResultsDlg::DiagnosticResultsDlg(zWindow* parent, zResId id, unsigned 
       errors_(std::make_unique<zListBoxBase>(this, kErrorList)),
       device(device)
 {
-    bindValues({kTotalField, kInternalField, kCapacityField, kSeekField, kReadField, kWriteReadField,
-                kCurrentPassField, kCompleteField, kRemainingField, kStatusField});
+    fields.add(this, {kTotalField, kInternalField, kCapacityField, kSeekField, kReadField, kWriteReadField,
+                      kCurrentPassField, kCompleteField, kRemainingField, kStatusField});
     EnableWindow(item(kCloseButton), FALSE);
     centerDialog();
 }
@@ -166,7 +167,7 @@ void DiagnosticResultsDlg::setLoopContinuous(unsigned short on)
     loopContinuously = on;
     if (on != 0) {
         passesRemaining = 0;
-        setValue(kRemainingField, "");
+        fields.setText(kRemainingField, "");
     }
 }
 
@@ -178,20 +179,20 @@ void DiagnosticResultsDlg::updateFields()
 
 void DiagnosticResultsDlg::updateErrorFields()
 {
-    setValue(kCapacityField, commaized(capacityFailures));
-    setValue(kInternalField, commaized(internalFailures));
-    setValue(kSeekField, commaized(seekFailures));
-    setValue(kReadField, commaized(readFailures));
-    setValue(kWriteReadField, commaized(writeReadFailures));
-    setValue(kTotalField, commaized(totalFailures));
+    fields.setText(kCapacityField, withSeparators(capacityFailures));
+    fields.setText(kInternalField, withSeparators(internalFailures));
+    fields.setText(kSeekField, withSeparators(seekFailures));
+    fields.setText(kReadField, withSeparators(readFailures));
+    fields.setText(kWriteReadField, withSeparators(writeReadFailures));
+    fields.setText(kTotalField, withSeparators(totalFailures));
 }
 
 void DiagnosticResultsDlg::updatePasses()
 {
-    setValue(kCurrentPassField, commaized(currentPass));
-    setValue(kCompleteField, commaized(passesComplete));
+    fields.setText(kCurrentPassField, withSeparators(currentPass));
+    fields.setText(kCompleteField, withSeparators(passesComplete));
     if (loopContinuously == 0)
-        setValue(kRemainingField, commaized(passesRemaining));
+        fields.setText(kRemainingField, withSeparators(passesRemaining));
 }
 
 void DiagnosticResultsDlg::finish(uint16_t text)
@@ -202,7 +203,7 @@ void DiagnosticResultsDlg::finish(uint16_t text)
     stopped = 1;
     EnableWindow(item(kStopButton), FALSE);
     EnableWindow(item(kCloseButton), TRUE);
-    setValue(kStatusField, appString(text));
+    fields.setText(kStatusField, appString(text));
 }
 
 void DiagnosticResultsDlg::incPassNumber()
@@ -237,7 +238,7 @@ void DiagnosticResultsDlg::runTest()
     const TestEntry& test = kRunOrder[currentTest];
     if ((testMask & test.bit) == 0)
         return;
-    setValue(kStatusField, appString(test.name));
+    fields.setText(kStatusField, appString(test.name));
     ioctlError.clearErrorInfo();
     char aspiText[eOpticalMessageSize];
     const unsigned long pass = currentPass;

@@ -5,6 +5,7 @@
 #include "tavikdvr.h"
 #include "tools/app_strings.h"
 #include "tools/device_texts.h"
+#include "tools/devices/field_texts.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr uint16_t kSpeed = 13568;
 constexpr uint16_t kSpace = 13569;
 constexpr uint16_t kEnabled = 13570;
 constexpr uint16_t kDisabled = 13571;
+constexpr uint16_t kSectorsText = 13748;
 
 constexpr uint16_t kTickMilliseconds = 55;
 
@@ -35,46 +37,45 @@ std::string number(unsigned value)
 
 TavikDriveInfoDlg::TavikDriveInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : OpticalDialog(parent, id, drive)
 {
-    bindValues({100, 101, 102, 103, 104, 105, 110, 111, 112, 113});
-    bindChecks({106, 107, 108, 109});
+    fields.add(this, {100, 101, 102, 103, 104, 105, 110, 111, 112, 113}, {106, 107, 108, 109});
     centerDialog();
 }
 
 void TavikDriveInfoDlg::initialize()
 {
-    setValue(110, number(drive->getAspiHostAdapterNumber()));
-    setValue(111, number(drive->getScsiId()));
-    setValue(112, number(drive->getScsiLun()));
+    fields.setText(110, number(drive->getAspiHostAdapterNumber()));
+    fields.setText(111, number(drive->getScsiId()));
+    fields.setText(112, number(drive->getScsiLun()));
 
     ScsiInquiryCdb cdb;
     ScsiSenseData sense;
     ScsiInquiryData inquiry;
     drive->scsiInquiry(cdb, sense, inquiry);
     char text[64];
-    setValue(100, inquiry.getProductId(text));
-    setValue(101, inquiry.getVendorId(text));
-    setValue(102, inquiry.getRevisionLevel(text));
-    setValue(103, getPeripheralTypeText(inquiry.getByte(0) & 0x1F, text, sizeof text));
+    fields.setText(100, inquiry.getProductId(text));
+    fields.setText(101, inquiry.getVendorId(text));
+    fields.setText(102, inquiry.getRevisionLevel(text));
+    fields.setText(103, getPeripheralTypeText(inquiry.getByte(0) & 0x1F, text, sizeof text));
     const uint8_t version = inquiry.getByte(2) & 0x07;
-    setValue(113, version == 1 ? appString(kScsi1Text) : version == 2 ? appString(kScsi2Text) : std::string());
+    fields.setText(113, version == 1 ? appString(kScsi1Text) : version == 2 ? appString(kScsi2Text) : std::string());
 
     uint32_t last = 0, size = 0;
     drive->ioctlReadCapacity(last, size);
-    setValue(104, bytesText((last + 1) * size));
+    fields.setText(104, byteCountText((last + 1) * size));
 
     TavikDriverStatus status;
     drive->ioctlDriverStatus(status);
-    setValue(105, number(status.getTavikDriveType()));
+    fields.setText(105, number(status.getTavikDriveType()));
     const uint8_t parameters = status.getDriveParameters();
-    setCheck(107, (parameters & 0x04) != 0);
-    setCheck(108, (parameters & 0x01) != 0);
-    setCheck(106, (status.getVerifyModeFlags() & 0x01) != 0);
-    setCheck(109, (status.getDriveLockFlags() & 0x04) == 0);
+    fields.setCheck(107, (parameters & 0x04) != 0);
+    fields.setCheck(108, (parameters & 0x01) != 0);
+    fields.setCheck(106, (status.getVerifyModeFlags() & 0x01) != 0);
+    fields.setCheck(109, (status.getDriveLockFlags() & 0x04) == 0);
 }
 
 UniDriverInfoDlg::UniDriverInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : OpticalDialog(parent, id, drive)
 {
-    bindValues({100, 101, 111, 112, 113, 114, 115});
+    fields.add(this, {100, 101, 111, 112, 113, 114, 115});
     centerDialog();
 }
 
@@ -86,18 +87,18 @@ void UniDriverInfoDlg::initialize()
     status.getDriverVersion(major, minor, revision, type);
     char text[32];
     std::snprintf(text, sizeof text, "%u.%02u%c", major, minor, revision);
-    setValue(100, text);
-    setValue(101, status.getDosTypeConfiguration() != 0 ? "DOS4" : "DOS3");
-    setValue(111, appString((status.getVerifyModeFlags() & 0x02) == 0 ? kEnabled : kDisabled));
-    setValue(112, appString(status.isAutoResetEnabled() ? kEnabled : kDisabled));
-    setValue(113, appString(status.getOptimizeMode() == 0 ? kSpeed : kSpace));
-    setValue(114, appString((status.getDriveLockFlags() & 0x02) != 0 ? kManual : kAuto));
-    setValue(115, appString(status.isSectorPackingEnabled() ? kEnabled : kDisabled));
+    fields.setText(100, text);
+    fields.setText(101, status.getDosTypeConfiguration() != 0 ? "DOS4" : "DOS3");
+    fields.setText(111, appString((status.getVerifyModeFlags() & 0x02) == 0 ? kEnabled : kDisabled));
+    fields.setText(112, appString(status.isAutoResetEnabled() ? kEnabled : kDisabled));
+    fields.setText(113, appString(status.getOptimizeMode() == 0 ? kSpeed : kSpace));
+    fields.setText(114, appString((status.getDriveLockFlags() & 0x02) != 0 ? kManual : kAuto));
+    fields.setText(115, appString(status.isSectorPackingEnabled() ? kEnabled : kDisabled));
 }
 
 UniConstraintDlg::UniConstraintDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : OpticalDialog(parent, id, drive)
 {
-    bindValues({102, 103, 104, 105, 116, 117, 118, 119});
+    fields.add(this, {102, 103, 104, 105, 116, 117, 118, 119});
     centerDialog();
 }
 
@@ -105,21 +106,20 @@ void UniConstraintDlg::initialize()
 {
     TavikDriverStatus status;
     drive->ioctlDriverStatus(status);
-    setValue(102, appFormat(kMilliseconds, static_cast<unsigned>(static_cast<uint16_t>(status.getFlushWriteTimeDelay() *
+    fields.setText(102, appFormat(kMilliseconds, static_cast<unsigned>(static_cast<uint16_t>(status.getFlushWriteTimeDelay() *
                                                                                         kTickMilliseconds))));
-    setValue(103, appFormat(kWrites, static_cast<unsigned>(status.getFlushMaxWriteCount())));
-    setValue(104, sectorsText(status.getHistoryMarkBadSectorTolerance()));
-    setValue(105, appFormat(kSeconds, static_cast<unsigned>(status.getDriverTimeoutValue())));
-    setValue(116, bytesText(status.getMaxLogicalSectorSize()));
-    setValue(117, bytesText(status.getMaxPhysicalSectorSize()));
-    setValue(118, number(status.getMaxPartitionsAllowed()));
-    setValue(119, bytesText(status.getMaxScsiTransferSize()));
+    fields.setText(103, appFormat(kWrites, static_cast<unsigned>(status.getFlushMaxWriteCount())));
+    fields.setText(104, withSeparators(status.getHistoryMarkBadSectorTolerance()) + appString(kSectorsText));
+    fields.setText(105, appFormat(kSeconds, static_cast<unsigned>(status.getDriverTimeoutValue())));
+    fields.setText(116, byteCountText(status.getMaxLogicalSectorSize()));
+    fields.setText(117, byteCountText(status.getMaxPhysicalSectorSize()));
+    fields.setText(118, number(status.getMaxPartitionsAllowed()));
+    fields.setText(119, byteCountText(status.getMaxScsiTransferSize()));
 }
 
 UniCacheInfoDlg::UniCacheInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : OpticalDialog(parent, id, drive)
 {
-    bindValues({106, 107, 108, 109, 110});
-    bindChecks({120, 121});
+    fields.add(this, {106, 107, 108, 109, 110}, {120, 121});
     centerDialog();
 }
 
@@ -129,11 +129,11 @@ void UniCacheInfoDlg::initialize()
     drive->ioctlDriverStatus(status);
     const uint32_t sectorSize = status.getMaxLogicalSectorSize();
     const uint8_t mode = status.getCachingModeFlags();
-    setValue(106, appString((mode & 0x02) != 0 ? kWriteThrough : kNormalCaching));
-    setCheck(120, true);
-    setCheck(121, (mode & 0x01) == 0);
-    setValue(107, number(status.getNumberOfDataBuffers()));
-    setValue(109, bytesText(status.getNumberOfDataBuffers() * sectorSize));
-    setValue(108, number(status.getNumberOfSystemBuffers()));
-    setValue(110, bytesText(status.getNumberOfSystemBuffers() * sectorSize));
+    fields.setText(106, appString((mode & 0x02) != 0 ? kWriteThrough : kNormalCaching));
+    fields.setCheck(120, true);
+    fields.setCheck(121, (mode & 0x01) == 0);
+    fields.setText(107, number(status.getNumberOfDataBuffers()));
+    fields.setText(109, byteCountText(status.getNumberOfDataBuffers() * sectorSize));
+    fields.setText(108, number(status.getNumberOfSystemBuffers()));
+    fields.setText(110, byteCountText(status.getNumberOfSystemBuffers() * sectorSize));
 }

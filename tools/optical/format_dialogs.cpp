@@ -2,6 +2,7 @@
 
 #include "tavikdvr.h"
 #include "tools/app_strings.h"
+#include "tools/devices/field_texts.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool checked(const zDialogFrame& dialog, int id) { return IsDlgButtonChecked(dia
 
 FormatSelectDlg::FormatSelectDlg(zWindow* parent, zResId id, KFormParams* params) : OpticalDialog(parent, id), params(params)
 {
-    bindChecks({kZeroBox, kLowLevelBox});
+    fields.add(this, {}, {kZeroBox, kLowLevelBox});
     centerDialog();
 }
 
@@ -43,8 +44,8 @@ void FormatSelectDlg::initialize()
     check(*this, kTwoFats, params->getTwoFats() == 1);
     check(*this, kSmallFat, params->getFatSizeCode() != kLargeFatCode);
     check(*this, kLargeFat, params->getFatSizeCode() == kLargeFatCode);
-    setCheck(kZeroBox, params->getZeroMedia() != 0);
-    setCheck(kLowLevelBox, params->getLowLevelFormat() != 0);
+    fields.setCheck(kZeroBox, params->getZeroMedia() != 0);
+    fields.setCheck(kLowLevelBox, params->getLowLevelFormat() != 0);
 }
 
 // The dialog has no Cancel: however it is closed, the controls' state is taken.
@@ -52,10 +53,10 @@ int FormatSelectDlg::command(zCommandEvt* event)
 {
     if (event->cmd() != kOkButton && event->cmd() != IDCANCEL)
         return OpticalDialog::command(event);
-    params->setLowLevelFormat(checkBox(kLowLevelBox)->check() != 0 ? 1 : 0);
+    params->setLowLevelFormat(fields.checkBox(kLowLevelBox)->check() != 0 ? 1 : 0);
     params->setDosMediaFormat(checked(*this, kDosLayout) ? 1 : 0);
     params->setTwoFats(checked(*this, kTwoFats) ? 1 : 0);
-    params->setZeroMedia(checkBox(kZeroBox)->check() != 0 ? 1 : 0);
+    params->setZeroMedia(fields.checkBox(kZeroBox)->check() != 0 ? 1 : 0);
     if (checked(*this, kSmallFat))
         params->setFatSizeCode(kSmallFatCode);
     else if (checked(*this, kLargeFat))
@@ -113,7 +114,7 @@ int FormatVolumeDlg::command(zCommandEvt* event)
 FormatConfirmDlg::FormatConfirmDlg(zWindow* parent, zResId id, KFormParams* params, ScsiTavikDrive* drive)
     : OpticalDialog(parent, id, drive), params(params), table(KFINFO(params))
 {
-    bindValues({103, 104, 105, 106, 107, 108, 109, 111});
+    fields.add(this, {103, 104, 105, 106, 107, 108, 109, 111});
     centerDialog();
 }
 
@@ -125,18 +126,18 @@ void FormatConfirmDlg::initialize()
     drive->ioctlReadCapacity(last, size);
     const KFormVolumeTable volumes(table);
     const int entry = volumes.find(params->getNumberOfVolumes());
-    setValue(103, commaized((last + 1) * size));
-    setValue(105, commaized(params->getNumberOfVolumes()));
-    setValue(106, commaized(size));
-    setValue(109, commaized(params->getFatSizeCode() == kLargeFatCode ? 131072u : 65536u));
-    setValue(111, commaized(params->getTwoFats() != 0 ? 2u : 1u));
+    fields.setText(103, withSeparators((last + 1) * size));
+    fields.setText(105, withSeparators(params->getNumberOfVolumes()));
+    fields.setText(106, withSeparators(size));
+    fields.setText(109, withSeparators(params->getFatSizeCode() == kLargeFatCode ? 131072u : 65536u));
+    fields.setText(111, withSeparators(params->getTwoFats() != 0 ? 2u : 1u));
     if (entry < 0)
         return;
     const uint16_t e = static_cast<uint16_t>(entry);
     const uint32_t logical = size * volumes.getPhysicalPerLogical(e);
-    setValue(104, commaized(volumes.getVolumeSectors(e) * size));
-    setValue(107, commaized(logical));
-    setValue(108, commaized(logical * volumes.getSectorsPerCluster(e)));
+    fields.setText(104, withSeparators(volumes.getVolumeSectors(e) * size));
+    fields.setText(107, withSeparators(logical));
+    fields.setText(108, withSeparators(logical * volumes.getSectorsPerCluster(e)));
 }
 
 int FormatConfirmDlg::command(zCommandEvt* event)

@@ -136,7 +136,7 @@ HistoryDlg::HistoryDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive)
     char picture[128];
     timePicture_ = INTERNATIONALTIME(picture, 0);
     datePicture_ = INTERNATIONALDATE(picture, 0);
-    bindChecks({100, 101, 102, 103, 104, 105, 106});
+    fields.add(this, {}, {100, 101, 102, 103, 104, 105, 106});
     drive->ioctlConditionalCartridgeMount();
     CartridgeState state;
     state.read(*drive);
@@ -175,7 +175,7 @@ HistoryDlg::HistoryDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive)
     meter_->setMeterText("");
     typeMask = gAppPreferences.getWord(kMaskPreference);
     for (int i = 0; i < kTypes; ++i)
-        setCheck(kFirstTypeBox + i, (typeMask & (1u << i)) != 0);
+        fields.setCheck(kFirstTypeBox + i, (typeMask & (1u << i)) != 0);
     centerDialog();
 }
 
@@ -189,7 +189,7 @@ uint16_t HistoryDlg::maskFromBoxes() const
 {
     uint16_t mask = 0;
     for (int i = 0; i < kTypes; ++i)
-        if (checkBox(kFirstTypeBox + i)->check() != 0)
+        if (fields.checkBox(kFirstTypeBox + i)->check() != 0)
             mask |= static_cast<uint16_t>(1u << i);
     return mask;
 }

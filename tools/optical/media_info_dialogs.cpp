@@ -7,6 +7,7 @@
 #include "platform/dos/interrupts.h"
 #include "tavikdvr.h"
 #include "tools/app_strings.h"
+#include "tools/devices/field_texts.h"
 
 namespace {
 
@@ -106,8 +107,7 @@ std::string stampTimeText(uint8_t hour, uint8_t minute, uint8_t second, int padd
 
 EMediaInfoDlg::EMediaInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : OpticalDialog(parent, id, drive)
 {
-    bindValues({101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119});
-    bindChecks({100});
+    fields.add(this, {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119}, {100});
     centerDialog();
 }
 
@@ -116,48 +116,48 @@ void EMediaInfoDlg::initialize()
     TavikDriverStatus status;
     drive->ioctlDriverStatus(status);
     const uint8_t parameters = status.getDriveParameters();
-    setCheck(100, (parameters & kNotRemovableBit) == 0);
-    setValue(112, appString((parameters & kRewritableBit) == 0 ? kWormText
+    fields.setCheck(100, (parameters & kNotRemovableBit) == 0);
+    fields.setText(112, appString((parameters & kRewritableBit) == 0 ? kWormText
                             : (parameters & kErasableBit) != 0 ? kEwormText
                                                                 : kRewritableText));
     const uint8_t protect = status.getWriteProtectFlags();
-    setValue(113, appString((protect & 0x01) != 0 ? kSoftwareText
+    fields.setText(113, appString((protect & 0x01) != 0 ? kSoftwareText
                             : (protect & 0x02) != 0 ? kFullText
                             : (protect & 0x80) != 0 ? kHardwareText
                                                     : kNoneText));
 
     TavikTimeStamp stamp;
     drive->ioctlGetCurrentTimeStamp(stamp);
-    setValue(106, stampDateText(stamp.getDay(), stamp.getMonth(), stamp.getYear()));
-    setValue(107, stampTimeText(stamp.getHour(), stamp.getMinute(), stamp.getSeconds(), 0));
+    fields.setText(106, stampDateText(stamp.getDay(), stamp.getMonth(), stamp.getYear()));
+    fields.setText(107, stampTimeText(stamp.getHour(), stamp.getMinute(), stamp.getSeconds(), 0));
     char text[128];
     stamp.getVolumeId(text);
-    setValue(104, text);
-    setValue(105, GETVOLUMELABEL(text, drive->getDriveLetter()));
-    setValue(117, bytesText(getDosCapacity(drive->getDriveLetter())));
-    setValue(109, bytesText(getDosFreeSpace(drive->getDriveLetter())));
+    fields.setText(104, text);
+    fields.setText(105, GETVOLUMELABEL(text, drive->getDriveLetter()));
+    fields.setText(117, byteCountText(getDosCapacity(drive->getDriveLetter())));
+    fields.setText(109, byteCountText(getDosFreeSpace(drive->getDriveLetter())));
 
     TavikParametersRecord record;
     drive->ioctlGetCurrentParametersRecord(record);
     const uint32_t logicalSize = record.getLogicalSectorSize();
     const uint32_t perCluster = record.getLogicalSectorsPerCluster();
-    setValue(114, bytesText(record.getPhysicalSectorSize()));
-    setValue(115, bytesText(logicalSize));
-    setValue(116, bytesText(perCluster * logicalSize));
-    setValue(101, number(record.getTotalPhysicalSectors()));
-    setValue(102, number(record.getTotalLogicalSectors()));
+    fields.setText(114, byteCountText(record.getPhysicalSectorSize()));
+    fields.setText(115, byteCountText(logicalSize));
+    fields.setText(116, byteCountText(perCluster * logicalSize));
+    fields.setText(101, number(record.getTotalPhysicalSectors()));
+    fields.setText(102, number(record.getTotalLogicalSectors()));
     // A record without a cluster size has no clusters rather than a division by zero.
-    setValue(103, number(perCluster == 0 ? 0 : record.getTotalLogicalSectors() / perCluster));
+    fields.setText(103, number(perCluster == 0 ? 0 : record.getTotalLogicalSectors() / perCluster));
 
     BootSector boot(status.getMaxLogicalSectorSize(), eConventionalMemory);
     drive->ioctlGetBootSector(boot);
     if (boot.isExtendedBootRecord()) {
         boot.getFileSystemId(text);
-        setValue(119, text);
+        fields.setText(119, text);
     } else {
-        setValue(119, appString(kNotSpecifiedText));
+        fields.setText(119, appString(kNotSpecifiedText));
     }
-    setValue(118, number(boot.getNumberOfFats()));
+    fields.setText(118, number(boot.getNumberOfFats()));
 }
 
 WMediaInfoDlg::WMediaInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : EMediaInfoDlg(parent, id, drive) {}
@@ -169,14 +169,14 @@ void WMediaInfoDlg::initialize()
     drive->ioctlDriverStatus(status);
     TavikHistoryMark mark;
     status.getCurrentHistoryMark(mark);
-    setValue(110, number(mark.getNumberOfWriteErrors()));
-    setValue(111, number(mark.getNumberOfSectorsLost()));
-    setValue(108, bytesText(getWormFreeSpace(drive)));
+    fields.setText(110, number(mark.getNumberOfWriteErrors()));
+    fields.setText(111, number(mark.getNumberOfSectorsLost()));
+    fields.setText(108, byteCountText(getWormFreeSpace(drive)));
 }
 
 LastErrDlg::LastErrDlg(zWindow* parent, zResId id) : OpticalDialog(parent, id)
 {
-    bindValues({100, 101, 102, 103, 104, 105, 106, 107, 108, 109});
+    fields.add(this, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109});
     centerDialog();
 }
 
@@ -190,26 +190,26 @@ void LastErrDlg::initialize(ScsiTavikDrive& tavikDrive)
     status.getLastScsiError(command, key, code);
     char text[16];
     std::snprintf(text, sizeof text, "%02Xh", command);
-    setValue(103, text);
+    fields.setText(103, text);
     std::snprintf(text, sizeof text, "%02Xh", key);
-    setValue(104, text);
+    fields.setText(104, text);
     std::snprintf(text, sizeof text, "%02Xh", code);
-    setValue(105, text);
-    setValue(100, appString(commandStatusText(command)));
-    setValue(101, appString(static_cast<uint16_t>(kSenseKeyText + (key & 0x0F))));
-    setValue(102, "");
+    fields.setText(105, text);
+    fields.setText(100, appString(commandStatusText(command)));
+    fields.setText(101, appString(static_cast<uint16_t>(kSenseKeyText + (key & 0x0F))));
+    fields.setText(102, "");
 
     TavikTimeStamp stamp;
     status.getLastErrorTimeStamp(stamp);
-    setValue(106, stampDateText(stamp.getDay(), stamp.getMonth(), stamp.getYear()));
-    setValue(107, stampTimeText(stamp.getHour(), stamp.getMinute(), stamp.getSeconds(), 1));
+    fields.setText(106, stampDateText(stamp.getDay(), stamp.getMonth(), stamp.getYear()));
+    fields.setText(107, stampTimeText(stamp.getHour(), stamp.getMinute(), stamp.getSeconds(), 1));
     if (rewritable(status.getDriveParameters())) {
-        setValue(108, "0");
-        setValue(109, "0");
+        fields.setText(108, "0");
+        fields.setText(109, "0");
         return;
     }
     TavikHistoryMark mark;
     status.getCurrentHistoryMark(mark);
-    setValue(108, commaized(mark.getNumberOfWriteErrors()));
-    setValue(109, commaized(mark.getNumberOfSectorsLost()));
+    fields.setText(108, withSeparators(mark.getNumberOfWriteErrors()));
+    fields.setText(109, withSeparators(mark.getNumberOfSectorsLost()));
 }

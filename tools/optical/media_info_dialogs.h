@@ -2,6 +2,7 @@
 // The media information dialogs (a cartridge in a FAT layout, and a write-once one with its
 // history-mark counts), the last driver error, and the free-space functions they use.
 #include <cstdint>
+#include <string>
 
 #include "tools/optical/optical_dialog.h"
 #include "tools/optical/optical_templates.h"
