@@ -1,6 +1,7 @@
 // The main frame's own behaviour under the user's hands: a tape drive the drive table does not
-// list, files dropped from the file manager, the tab order, a backup paused and stopped in a
-// file, and a start without the conventional memory for the tape buffer.
+// list, a backup without a name or without bytes, files dropped from the file manager, the tab
+// order, a backup paused and stopped in a file, and a start without the conventional memory
+// for the tape buffer.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,9 +48,10 @@ bool selected(FileNode* node)
     return result != 0 && result != 3;
 }
 
-TEST_F(StowbyTest, ATapeDriveTheTableDoesNotListIsWarnedAboutAndNotOffered)
+TEST_F(StowbyTest, AnUnlistedTapeDriveIsNotOfferedAndABackupNeedsANameAndBytes)
 {
     write("drive_c/TAVIK/TAPEDRV.DAT", "1\"OTHER   MODEL           \"8\n");
+    write("drive_c/AEMPTY/NIL.TXT", "");
     then("the warning", [this] { return boxSays("cannot be used because the tape drive you wish to use is not supported"); },
          [this] {
              EXPECT_NE(boxText(activeBox()).find("TAVIK   SIM TAPE"), std::string::npos) << boxText(activeBox());
@@ -60,9 +62,30 @@ TEST_F(StowbyTest, ATapeDriveTheTableDoesNotListIsWarnedAboutAndNotOffered)
         EXPECT_EQ(box->count(), 1);
         EXPECT_TRUE(box->isDosPathSelected());
         EXPECT_TRUE(IsWindowVisible(frame()->getDosPathEdit()->hwnd()));
-        menu('F', "x");
+        // Only a folder of empty files tagged.
+        clickListItem(frame()->getDriveListBox()->hwnd(), 0);
+        session_.key(VK_SPACE);
     });
+    then("the folder of empty files", [this] { clickListItem(frame()->getFolderListBox()->hwnd(), 1); });
+    then("tagged", [this] {
+        EXPECT_EQ(frame()->getFolderListBox()->getSelectedDirectory()->getName(), "AEMPTY");
+        session_.key(VK_SPACE);
+        startOperation();
+    });
+    then("the name asked for", [this] { return boxSays("This backup has not been assigned a name."); },
+         [this] { answer(IDOK); });
+    then("the name", [this] { return frameReady(); }, [this] {
+        EXPECT_EQ(GetFocus(), frame()->getNameEdit()->hwnd());
+        session_.type("NOTHING");
+        session_.clickCenter(frame()->getDosPathEdit()->hwnd());
+        session_.type("e:\\sets");
+        startOperation();
+    });
+    then("nothing to back up", [this] { return boxSays("There are no files marked to be backed up."); },
+         [this] { answer(IDOK); });
+    then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
     runProgram();
+    EXPECT_FALSE(std::filesystem::exists(host("drive_e/SETS/NOTHING.001")));
 }
 
 TEST_F(StowbyTest, DroppedFilesReplaceTheSelectionAndShiftTabWrapsToTheLastField)
