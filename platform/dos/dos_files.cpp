@@ -126,8 +126,10 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
         forgetAttributes(r.drive->attributes, r.parentHost, hostName);
         entryAdded(r.parentHost, hostName, false);
     }
-    // An empty file is left alone: truncating one makes the host flush it when it closes.
-    if ((oflag & oTrunc) && st.st_size != 0 && ::ftruncate(fd, 0) != 0) {
+    // An empty file is not truncated, which would make the host flush it when it closes;
+    // an existing one still gets the time a truncation gives it.
+    static const struct timespec kNow[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if ((oflag & oTrunc) && (st.st_size != 0 ? ::ftruncate(fd, 0) != 0 : r.exists && futimens(fd, kNow) != 0)) {
         ::close(fd);
         return fromHost();
     }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -196,3 +197,20 @@ TEST_P(DosKeptAttributeTest, AttributesAnotherProgramKeepsShowAtTheNextCall)
 
 INSTANTIATE_TEST_SUITE_P(Stores, DosKeptAttributeTest,
                          ::testing::Values(dos::AttributeStore::extendedAttribute, dos::AttributeStore::sideFile));
+
+TEST(DosDirectoryCache, OpeningWithTruncationEmptiesAFileAndMovesItsTime)
+{
+    test_support::TempDosDrive drive;
+    for (const char* content : {"", "old data"}) {
+        drive.writeHostFile("OLD.DAT", content);
+        const struct timespec old[2] = {{946684800, 0}, {946684800, 0}};   // 2000-01-01
+        ASSERT_EQ(utimensat(AT_FDCWD, drive.host("OLD.DAT").c_str(), old, 0), 0);
+        const int h = dos::sopen("C:\\OLD.DAT", dos::oWrOnly | dos::oTrunc | dos::oBinary, dos::shDenyNO);
+        ASSERT_GE(h, 0);
+        EXPECT_EQ(dos::filelength(h), 0);
+        dos::close(h);
+        struct stat st {};
+        ASSERT_EQ(stat(drive.host("OLD.DAT").c_str(), &st), 0);
+        EXPECT_GT(st.st_mtime, 946684800) << "from \"" << content << "\"";
+    }
+}
