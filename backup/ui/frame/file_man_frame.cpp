@@ -222,14 +222,10 @@ void FileManFrame::loadSetTree(CatalogFile* catalog)
     driveList_ = nullptr;
     currentDrive_ = nullptr;
     setCatalog_ = catalog;
-    if (catalog == nullptr) {
-        driveList_ = new DriveList();
-        for (DriveEntry* drive = driveList_->first(); drive != nullptr; drive = driveList_->next())
-            drive->setTagState(0);
-        currentDrive_ = nullptr;
-        return;
-    }
+    // Without a set the list is empty: there is nothing to restore or verify.
     driveList_ = new DriveList(catalog);
+    if (catalog == nullptr)
+        return;
     DriveList::makeCurrent(driveList_);
     currentDrive_ = driveList_->first();
     if (currentDrive_ != nullptr)

@@ -83,7 +83,14 @@ TEST_F(StowbyTest, AnUnlistedTapeDriveIsNotOfferedAndABackupNeedsANameAndBytes)
     });
     then("nothing to back up", [this] { return boxSays("There are no files marked to be backed up."); },
          [this] { answer(IDOK); });
-    then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
+    then("restore mode without backups", [this] { return frameReady(); }, [this] { menu('U', "r"); });
+    then("the offer to search", [this] { return boxSays("There are no backups available for browsing."); },
+         [this] { answer(IDNO); });
+    then("exit", [this] { return frameReady(); }, [this] {
+        EXPECT_EQ(frame()->getMode(), FileManFrame::eRestoreMode);
+        EXPECT_EQ(frame()->getDriveListBox()->count(), 0);
+        menu('F', "x");
+    });
     runProgram();
     EXPECT_FALSE(std::filesystem::exists(host("drive_e/SETS/NOTHING.001")));
 }
