@@ -1,7 +1,5 @@
 #include "tools/devices/cdrom_info_dialogs.h"
 
-#include <cstdio>
-
 #include "cdioctl.h"
 #include "platform/dlls/busgate/cdrom_calls.h"
 #include "tools/app_strings.h"
@@ -28,20 +26,6 @@ std::string fileNameText(const char* name)
         if (*c != ' ')
             return name;
     return appString(kNoneText);
-}
-
-std::string hexByteText(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02Xh", value);
-    return text;
-}
-
-std::string numberText(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", value);
-    return text;
 }
 
 }  // namespace

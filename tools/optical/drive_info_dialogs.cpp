@@ -26,13 +26,6 @@ constexpr uint16_t kSectorsText = 13748;
 
 constexpr uint16_t kTickMilliseconds = 55;
 
-std::string number(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", value);
-    return text;
-}
-
 }  // namespace
 
 TavikDriveInfoDlg::TavikDriveInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : OpticalDialog(parent, id, drive)
@@ -43,9 +36,9 @@ TavikDriveInfoDlg::TavikDriveInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive*
 
 void TavikDriveInfoDlg::initialize()
 {
-    fields.setText(110, number(drive->getAspiHostAdapterNumber()));
-    fields.setText(111, number(drive->getScsiId()));
-    fields.setText(112, number(drive->getScsiLun()));
+    fields.setText(110, numberText(drive->getAspiHostAdapterNumber()));
+    fields.setText(111, numberText(drive->getScsiId()));
+    fields.setText(112, numberText(drive->getScsiLun()));
 
     ScsiInquiryCdb cdb;
     ScsiSenseData sense;
@@ -65,7 +58,7 @@ void TavikDriveInfoDlg::initialize()
 
     TavikDriverStatus status;
     drive->ioctlDriverStatus(status);
-    fields.setText(105, number(status.getTavikDriveType()));
+    fields.setText(105, numberText(status.getTavikDriveType()));
     const uint8_t parameters = status.getDriveParameters();
     fields.setCheck(107, (parameters & 0x04) != 0);
     fields.setCheck(108, (parameters & 0x01) != 0);
@@ -113,7 +106,7 @@ void UniConstraintDlg::initialize()
     fields.setText(105, appFormat(kSeconds, static_cast<unsigned>(status.getDriverTimeoutValue())));
     fields.setText(116, byteCountText(status.getMaxLogicalSectorSize()));
     fields.setText(117, byteCountText(status.getMaxPhysicalSectorSize()));
-    fields.setText(118, number(status.getMaxPartitionsAllowed()));
+    fields.setText(118, numberText(status.getMaxPartitionsAllowed()));
     fields.setText(119, byteCountText(status.getMaxScsiTransferSize()));
 }
 
@@ -132,8 +125,8 @@ void UniCacheInfoDlg::initialize()
     fields.setText(106, appString((mode & 0x02) != 0 ? kWriteThrough : kNormalCaching));
     fields.setCheck(120, true);
     fields.setCheck(121, (mode & 0x01) == 0);
-    fields.setText(107, number(status.getNumberOfDataBuffers()));
+    fields.setText(107, numberText(status.getNumberOfDataBuffers()));
     fields.setText(109, byteCountText(status.getNumberOfDataBuffers() * sectorSize));
-    fields.setText(108, number(status.getNumberOfSystemBuffers()));
+    fields.setText(108, numberText(status.getNumberOfSystemBuffers()));
     fields.setText(110, byteCountText(status.getNumberOfSystemBuffers() * sectorSize));
 }

@@ -1,12 +1,12 @@
 #include "tools/optical/media_info_dialogs.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "platform/dlls/utilon/utilon.h"
 #include "platform/dos/interrupts.h"
 #include "tavikdvr.h"
 #include "tools/app_strings.h"
+#include "tools/devices/command_status_texts.h"
 #include "tools/devices/field_texts.h"
 
 namespace {
@@ -24,43 +24,13 @@ constexpr uint8_t kRewritableBit = 0x08;
 constexpr uint8_t kErasableBit = 0x40;
 constexpr uint8_t kNotRemovableBit = 0x10;
 
-// Command-status texts of the driver's last error, by range.
-constexpr uint16_t kSuccessText = 13608;           // + status, 0 to 16
-constexpr uint16_t kFileSystemMismatch = 13625;    // 17 and 18
-constexpr uint16_t kLaterStatusText = 13607;       // + status, 19 to 37
-constexpr uint16_t kHostAdapterText = 13646;       // 256 to 511
-constexpr uint16_t kTimeoutText = 13135;           // + status, 512 to 522
-constexpr uint16_t kUndeterminedTimeout = 13658;   // 523 to 766
-constexpr uint16_t kLateTimeoutText = 12891;       // + status, 767 to 785
-constexpr uint16_t kReservedText = 13645;
-constexpr uint16_t kSenseKeyText = 13678;          // + sense key
-
 constexpr uint16_t kBadDrive = 0xFFFF;
-
-std::string number(unsigned long value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "%lu", value);
-    return text;
-}
 
 bool diskFree(char driveLetter, dos::Registers& r)
 {
     r.ax = 0x3600;
     r.dx = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(driveLetter)) - 0x40);
     return dos::interrupts().issue(0x21, r) && r.ax != kBadDrive;
-}
-
-uint16_t commandStatusText(uint16_t status)
-{
-    if (status <= 16) return static_cast<uint16_t>(kSuccessText + status);
-    if (status <= 18) return kFileSystemMismatch;
-    if (status <= 37) return static_cast<uint16_t>(kLaterStatusText + status);
-    if (status >= 256 && status <= 511) return kHostAdapterText;
-    if (status >= 512 && status <= 522) return static_cast<uint16_t>(kTimeoutText + status);
-    if (status >= 523 && status <= 766) return kUndeterminedTimeout;
-    if (status >= 767 && status <= 785) return static_cast<uint16_t>(kLateTimeoutText + status);
-    return kReservedText;
 }
 
 bool rewritable(uint8_t parameters) { return (parameters & kRewritableBit) != 0 && (parameters & kErasableBit) == 0; }
@@ -144,10 +114,10 @@ void EMediaInfoDlg::initialize()
     fields.setText(114, byteCountText(record.getPhysicalSectorSize()));
     fields.setText(115, byteCountText(logicalSize));
     fields.setText(116, byteCountText(perCluster * logicalSize));
-    fields.setText(101, number(record.getTotalPhysicalSectors()));
-    fields.setText(102, number(record.getTotalLogicalSectors()));
+    fields.setText(101, numberText(record.getTotalPhysicalSectors()));
+    fields.setText(102, numberText(record.getTotalLogicalSectors()));
     // A record without a cluster size has no clusters rather than a division by zero.
-    fields.setText(103, number(perCluster == 0 ? 0 : record.getTotalLogicalSectors() / perCluster));
+    fields.setText(103, numberText(perCluster == 0 ? 0 : record.getTotalLogicalSectors() / perCluster));
 
     BootSector boot(status.getMaxLogicalSectorSize(), eConventionalMemory);
     drive->ioctlGetBootSector(boot);
@@ -157,7 +127,7 @@ void EMediaInfoDlg::initialize()
     } else {
         fields.setText(119, appString(kNotSpecifiedText));
     }
-    fields.setText(118, number(boot.getNumberOfFats()));
+    fields.setText(118, numberText(boot.getNumberOfFats()));
 }
 
 WMediaInfoDlg::WMediaInfoDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive) : EMediaInfoDlg(parent, id, drive) {}
@@ -169,8 +139,8 @@ void WMediaInfoDlg::initialize()
     drive->ioctlDriverStatus(status);
     TavikHistoryMark mark;
     status.getCurrentHistoryMark(mark);
-    fields.setText(110, number(mark.getNumberOfWriteErrors()));
-    fields.setText(111, number(mark.getNumberOfSectorsLost()));
+    fields.setText(110, numberText(mark.getNumberOfWriteErrors()));
+    fields.setText(111, numberText(mark.getNumberOfSectorsLost()));
     fields.setText(108, byteCountText(getWormFreeSpace(drive)));
 }
 
@@ -188,15 +158,11 @@ void LastErrDlg::initialize(ScsiTavikDrive& tavikDrive)
     uint16_t command = 0;
     uint8_t key = 0, code = 0;
     status.getLastScsiError(command, key, code);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02Xh", command);
-    fields.setText(103, text);
-    std::snprintf(text, sizeof text, "%02Xh", key);
-    fields.setText(104, text);
-    std::snprintf(text, sizeof text, "%02Xh", code);
-    fields.setText(105, text);
-    fields.setText(100, appString(commandStatusText(command)));
-    fields.setText(101, appString(static_cast<uint16_t>(kSenseKeyText + (key & 0x0F))));
+    fields.setText(103, hexByteText(command));
+    fields.setText(104, hexByteText(key));
+    fields.setText(105, hexByteText(code));
+    fields.setText(100, appString(commandStatusTextId(command)));
+    fields.setText(101, appString(senseKeyTextId(key & 0x0F)));
     fields.setText(102, "");
 
     TavikTimeStamp stamp;
