@@ -55,22 +55,22 @@ TEST_F(Cdrom, MediaDriverSupportAndDriveDialogs)
 
     const HWND media = shown("CDROM Media Information");
     ASSERT_NE(0, media);
-    EXPECT_EQ("2,048 bytes", itemText(media, 100));
-    // 40 data sectors and 6 seconds of audio after the pregaps.
-    EXPECT_EQ("490", itemText(media, 101));
-    EXPECT_EQ("1,003,520 bytes", itemText(media, 102));
-    EXPECT_EQ("ISO 9660", itemText(media, 103));
-    EXPECT_EQ("0123456789012", itemText(media, 104));
-    EXPECT_EQ("COPYRIGH.TXT", itemText(media, 105));
-    EXPECT_EQ("none", itemText(media, 106));
-    EXPECT_EQ("none", itemText(media, 107));
+    expectTexts(media, {{100, "2,048 bytes"},
+                        // 40 data sectors and 6 seconds of audio after the pregaps.
+                        {101, "490"},
+                        {102, "1,003,520 bytes"},
+                        {103, "ISO 9660"},
+                        {104, "0123456789012"},
+                        {105, "COPYRIGH.TXT"},
+                        {106, "none"},
+                        {107, "none"}});
 
     const HWND driver = shown("CDROM Driver Information");
     ASSERT_NE(0, driver);
-    EXPECT_EQ("1", itemText(driver, 100));
-    EXPECT_EQ("Tavik CDROM Driver  Version 2.10a", itemText(driver, 101));
-    EXPECT_EQ("Microsoft CDROM Extensions  Version 2.21", itemText(driver, 102));
-    EXPECT_EQ("Tavik CDROM Extensions  Version 1.10", itemText(driver, 103));
+    expectTexts(driver, {{100, "1"},
+                         {101, "Tavik CDROM Driver  Version 2.10a"},
+                         {102, "Microsoft CDROM Extensions  Version 2.21"},
+                         {103, "Tavik CDROM Extensions  Version 1.10"}});
 
     const HWND support = shown("CDROM Drive Support Information");
     ASSERT_NE(0, support);
@@ -81,16 +81,16 @@ TEST_F(Cdrom, MediaDriverSupportAndDriveDialogs)
 
     const HWND drive = shown("CDROM Drive Information");
     ASSERT_NE(0, drive);
-    EXPECT_EQ("TEST CDROM      ", itemText(drive, 100));
-    EXPECT_EQ("TAVIK   ", itemText(drive, 101));
-    EXPECT_EQ("1.02", itemText(drive, 102));
-    EXPECT_EQ("CD-ROM device (0x05)", itemText(drive, 103));
-    EXPECT_EQ(itemText(media, 102), itemText(drive, 104));
-    EXPECT_EQ("1", itemText(drive, 105));
-    EXPECT_EQ("0", itemText(drive, 106));
-    EXPECT_EQ("5", itemText(drive, 107));
-    EXPECT_EQ("0", itemText(drive, 108));
-    EXPECT_EQ("ANSI X3.131-19xx (SCSI-2 DRAFT)", itemText(drive, 109));
+    expectTexts(drive, {{100, "TEST CDROM      "},
+                        {101, "TAVIK   "},
+                        {102, "1.02"},
+                        {103, "CD-ROM device (0x05)"},
+                        {104, itemText(media, 102)},
+                        {105, "1"},
+                        {106, "0"},
+                        {107, "5"},
+                        {108, "0"},
+                        {109, "ANSI X3.131-19xx (SCSI-2 DRAFT)"}});
 }
 
 TEST_F(Cdrom, StatisticsDialogsOfTheExtensionsDriver)
@@ -103,21 +103,13 @@ TEST_F(Cdrom, StatisticsDialogsOfTheExtensionsDriver)
     const HWND cache = shown("TavikCDX Cache Statistics");
     ASSERT_NE(0, cache);
     // Path table and directory caches of 1 sector per block, the data cache of 4.
-    EXPECT_EQ("1 sector", itemText(cache, 100));
-    EXPECT_EQ("4", itemText(cache, 101));
-    EXPECT_EQ("1 sector", itemText(cache, 104));
-    EXPECT_EQ("8", itemText(cache, 105));
-    EXPECT_EQ("4 sectors", itemText(cache, 108));
-    EXPECT_EQ("16", itemText(cache, 109));
+    expectTexts(cache, {{100, "1 sector"}, {101, "4"}, {104, "1 sector"}, {105, "8"}, {108, "4 sectors"}, {109, "16"}});
     const HWND files = shown("TavikCDX File Statistics");
     ASSERT_NE(0, files);
-    EXPECT_EQ("20", itemText(files, 100));
-    EXPECT_EQ("0", itemText(files, 101));
+    expectTexts(files, {{100, "20"}, {101, "0"}});
     const HWND memory = shown("TavikCDX Memory Usage");
     ASSERT_NE(0, memory);
-    EXPECT_EQ("Conventional", itemText(memory, 100));
-    EXPECT_EQ("Conventional", itemText(memory, 101));
-    EXPECT_EQ("0", itemText(memory, 102));
+    expectTexts(memory, {{100, "Conventional"}, {101, "Conventional"}, {102, "0"}});
 }
 
 TEST_F(Cdrom, ErrorStatusAndSenseKeySummary)
@@ -164,18 +156,14 @@ TEST_F(Cdrom, WithoutTheExtensionsTheDialogsShowWhatFailedRequestsLeave)
     cd.getSupportInfo(frame);
     session.pump();
     const HWND driver = shown("CDROM Driver Information");
-    EXPECT_EQ("0", itemText(driver, 100));
-    EXPECT_EQ("Tavik CDROM Driver  Version 0.00", itemText(driver, 101));
-    EXPECT_EQ("Microsoft CDROM Extensions  Version 0.00", itemText(driver, 102));
-    EXPECT_EQ("Tavik CDROM Extensions  Version 0.00", itemText(driver, 103));
+    expectTexts(driver, {{100, "0"},
+                         {101, "Tavik CDROM Driver  Version 0.00"},
+                         {102, "Microsoft CDROM Extensions  Version 0.00"},
+                         {103, "Tavik CDROM Extensions  Version 0.00"}});
     const HWND memory = shown("TavikCDX Memory Usage");
-    EXPECT_EQ("Conventional", itemText(memory, 100));
-    EXPECT_EQ("0", itemText(memory, 105));
+    expectTexts(memory, {{100, "Conventional"}, {105, "0"}});
     const HWND media = shown("CDROM Media Information");
-    EXPECT_EQ("0 bytes", itemText(media, 100));
-    EXPECT_EQ("Unknown format", itemText(media, 103));
-    EXPECT_EQ("none", itemText(media, 104));
-    EXPECT_EQ("none", itemText(media, 105));
+    expectTexts(media, {{100, "0 bytes"}, {103, "Unknown format"}, {104, "none"}, {105, "none"}});
     const HWND support = shown("CDROM Drive Support Information");
     // Even the INQUIRY stays unsent: every SCSI command is announced to the driver first.
     for (int id = 100; id <= 109; ++id)

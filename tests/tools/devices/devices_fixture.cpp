@@ -116,6 +116,12 @@ std::string itemText(HWND dialog, int id)
     return text;
 }
 
+void expectTexts(HWND dialog, std::initializer_list<std::pair<int, std::string>> items)
+{
+    for (const auto& [id, text] : items)
+        EXPECT_EQ(text, itemText(dialog, id)) << "item " << id;
+}
+
 bool isChecked(HWND dialog, int id)
 {
     return SendMessage(GetDlgItem(dialog, id), VTM_GETCHECK, 0, 0) != 0;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/session.h"
@@ -29,6 +31,8 @@ std::vector<test_support::Image> devicesImages();
 void prepareDevicesPc(const test_support::SimPc& pc);
 
 std::string itemText(HWND dialog, int id);
+// Each item of the dialog shows its text; a mismatch names the item.
+void expectTexts(HWND dialog, std::initializer_list<std::pair<int, std::string>> items);
 bool isChecked(HWND dialog, int id);
 // The state bits (MF_GRAYED, MF_DISABLED) of a menu item by command id.
 UINT menuState(HMENU menu, UINT id);
