@@ -103,10 +103,7 @@ TEST_F(HostInquiry, InquireAndDeviceInfoOpenThePlainAdapterDialog)
     session.pump();
     const HWND h = shown("Aspi Host Adapter Inquiry");
     ASSERT_NE(0, h);
-    EXPECT_EQ("0", itemText(h, 101));
-    EXPECT_EQ("Test ASPI", itemText(h, 102));
-    EXPECT_EQ("7", itemText(h, 103));
-    EXPECT_EQ("RV-TEST", itemText(h, 104));
+    expectTexts(h, {{101, "0"}, {102, "Test ASPI"}, {103, "7"}, {104, "RV-TEST"}});
     // Closed by the user, the dialog goes on the next idle turn.
     SendMessage(h, WM_CLOSE, 0, 0);
     session.pump();
@@ -167,22 +164,20 @@ TEST_F(TavikAdapters, DeviceInfoOpensTheDialogOfTheAdapterKind)
 
     const HWND model = shown("Tavik RV3300 Host Adapter Inquiry");
     ASSERT_NE(0, model);
-    EXPECT_EQ("RV3300", itemText(model, 104));
-    EXPECT_EQ("DC40h", itemText(model, 106));
-    EXPECT_EQ("  SCSI ID 0", itemText(model, 108));
+    expectTexts(model, {{104, "RV3300"}, {106, "DC40h"}, {108, "  SCSI ID 0"}});
     EXPECT_TRUE(isChecked(model, 109));
     EXPECT_FALSE(isChecked(model, 110));
 
     const HWND other = shown("Tavik ASPI Host Adapter Inquiry");
     ASSERT_NE(0, other);
-    EXPECT_EQ("1", itemText(other, 101));
-    EXPECT_EQ("6", itemText(other, 103));
-    EXPECT_EQ("Bios base address:", itemText(other, 105));
-    EXPECT_EQ("C8000h", itemText(other, 106));
-    EXPECT_EQ("5", itemText(other, 112));
-    EXPECT_EQ("8.0 MB/s", itemText(other, 113));
-    EXPECT_EQ("14h", itemText(other, 114));
-    EXPECT_EQ("334h", itemText(other, 115));
+    expectTexts(other, {{101, "1"},
+                        {103, "6"},
+                        {105, "Bios base address:"},
+                        {106, "C8000h"},
+                        {112, "5"},
+                        {113, "8.0 MB/s"},
+                        {114, "14h"},
+                        {115, "334h"}});
     EXPECT_TRUE(isChecked(other, 116));
     // Disconnect is on in byte 48, but board type 5 has none.
     EXPECT_FALSE(isChecked(other, 117));

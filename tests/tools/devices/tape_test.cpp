@@ -112,19 +112,16 @@ TEST_F(Tape, DriveAndMediaDialogsShowTheBlockLimitsAndTheFormat)
     session.pump();
     const HWND drive = shown("Tape Drive Information");
     ASSERT_NE(0, drive);
-    EXPECT_EQ("4mm DAT", itemText(drive, 100));
-    EXPECT_EQ("262,144 bytes", itemText(drive, 101));
-    EXPECT_EQ("1 bytes", itemText(drive, 102));
-    EXPECT_EQ("512 bytes", itemText(drive, 103));
+    expectTexts(drive, {{100, "4mm DAT"}, {101, "262,144 bytes"}, {102, "1 bytes"}, {103, "512 bytes"}});
     EXPECT_TRUE(isChecked(drive, 104));
     const HWND media = shown("Tape Media Information");
     ASSERT_NE(0, media);
-    EXPECT_EQ("3.81 mm", itemText(media, 100));
-    EXPECT_EQ("0.15 inch", itemText(media, 101));
-    EXPECT_EQ("1 track", itemText(media, 102));
-    EXPECT_EQ("2400 bpmm", itemText(media, 103));
-    EXPECT_EQ("61000 bpi", itemText(media, 104));
-    EXPECT_EQ("19", itemText(media, 105));
+    expectTexts(media, {{100, "3.81 mm"},
+                        {101, "0.15 inch"},
+                        {102, "1 track"},
+                        {103, "2400 bpmm"},
+                        {104, "61000 bpi"},
+                        {105, "19"}});
     EXPECT_FALSE(isChecked(media, 106));
     SendMessage(drive, WM_CLOSE, 0, 0);
     SendMessage(media, WM_CLOSE, 0, 0);
