@@ -3,8 +3,6 @@
 // high-level format through Kalmex.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-
 #include "platform/dlls/kalmex/kalmex.h"
 #include "platform/host/session.h"
 #include "platform/win/resources.h"
@@ -17,24 +15,8 @@ namespace {
 // A WORM cartridge under G: formatted, its sectors from 66 up to `end` written after its
 // only mark, which still names 66 as the next available sector.
 struct DamagedDrive {
-    explicit DamagedDrive(uint32_t end)
+    explicit DamagedDrive(uint32_t end) : cartridge(pc.addWrittenWorm('G', 8192, 66, end))
     {
-        const std::string path = pc.pc().file("bench.img");
-        std::string error;
-        scsibus::BlankFormat blank;
-        blank.sectors = 8192;
-        blank.marksAtEnd = true;
-        scsibus::OpticalCartridge::create(path, blank, error);
-        std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
-        image.seekp(scsibus::kCartridgeHeaderLength + 66);
-        const std::string flags(end - 66, '\1');
-        image.write(flags.data(), static_cast<std::streamsize>(flags.size()));
-        image.close();
-        cartridge = std::make_shared<scsibus::OpticalCartridge>();
-        cartridge->open(path, error);
-        drivers::OpticalDriverIdentity identity;
-        identity.id = 2;
-        drivers::opticalSystem().addDriver('G', cartridge, identity);
         KFormParams block;
         block.setDriveLetter('G');
         block.setFatSizeCode(3);

@@ -3,6 +3,7 @@
 // 0:2:0 under E: and a rewritable one at 0:5:0 under F:, on blank cartridges of 512 sectors
 // in a temporary directory. More drivers (other versions, other cartridges) are added on
 // letters of their own.
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,33 @@ public:
         if (!cartridge->open(path, error))
             ADD_FAILURE() << error;
         return drivers::opticalSystem().addDriver(letter, cartridge, identity);
+    }
+
+    // A WORM cartridge of `sectors` under a letter of its own (a driver for the drive at
+    // 0:2:0), its marks at the end, whose sectors from `first` up to `end` were written
+    // (their flags in the image set) without a mark after them; the caller formats it.
+    std::shared_ptr<scsibus::OpticalCartridge> addWrittenWorm(char letter, uint32_t sectors, uint32_t first, uint32_t end)
+    {
+        std::string error;
+        const std::string path = pc_.file(std::string(1, letter) + ".img");
+        scsibus::BlankFormat blank;
+        blank.sectors = sectors;
+        blank.marksAtEnd = true;
+        if (!scsibus::OpticalCartridge::create(path, blank, error))
+            ADD_FAILURE() << error;
+        // The sectors' written flags follow the header of the image.
+        std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
+        image.seekp(scsibus::kCartridgeHeaderLength + first);
+        const std::string flags(end - first, '\1');
+        image.write(flags.data(), static_cast<std::streamsize>(flags.size()));
+        image.close();
+        auto cartridge = std::make_shared<scsibus::OpticalCartridge>();
+        if (!cartridge->open(path, error))
+            ADD_FAILURE() << error;
+        drivers::OpticalDriverIdentity identity;
+        identity.id = 2;
+        drivers::opticalSystem().addDriver(letter, cartridge, identity);
+        return cartridge;
     }
 
 private:

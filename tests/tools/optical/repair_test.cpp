@@ -3,8 +3,6 @@
 // the refusals that leave lock and write protection as they were.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/dlls/kalmex/kalmex.h"
 #include "tests/tools/optical/optical_tools_fixture.h"
 
@@ -16,23 +14,7 @@ struct Repair : OpticalTools {
     // current mark names) up to `end` were written without a mark after them.
     scsibus::OpticalCartridge& damaged(uint32_t end)
     {
-        std::string error;
-        const std::string path = pc.pc().file("damaged.img");
-        scsibus::BlankFormat blank;
-        blank.sectors = 2048;
-        blank.marksAtEnd = true;
-        EXPECT_TRUE(scsibus::OpticalCartridge::create(path, blank, error)) << error;
-        // The sectors' written flags follow the 512-byte header of the image.
-        std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
-        image.seekp(scsibus::kCartridgeHeaderLength + 66);
-        const std::string flags(end - 66, '\1');
-        image.write(flags.data(), static_cast<std::streamsize>(flags.size()));
-        image.close();
-        cartridge_ = std::make_shared<scsibus::OpticalCartridge>();
-        EXPECT_TRUE(cartridge_->open(path, error)) << error;
-        drivers::OpticalDriverIdentity identity;
-        identity.id = 2;
-        drivers::opticalSystem().addDriver('G', cartridge_, identity);
+        cartridge_ = pc.addWrittenWorm('G', 2048, 66, end);
         KFormParams block;
         block.setDriveLetter('G');
         block.setFatSizeCode(3);
