@@ -134,8 +134,8 @@ TEST_F(Commands, AResetRefusedOnItsWayShowsTheThreeStatusesInHexadecimal)
 
 TEST_F(Commands, HelpContextsAndNotepad)
 {
-    for (UINT id : {10114u, 10113u, 10115u, 10116u, 10117u, 10119u, 10118u}) choose(id);
     press(probix_test::kDefaultLogButton);
+    for (UINT id : {10114u, 10113u, 10115u, 10116u, 10117u, 10119u, 10118u}) choose(id);
     choose(10103);
     run();
     const std::vector<std::string> help = {"probix.hlp 1 1", "probix.hlp 1 2", "probix.hlp 1 3",
