@@ -155,7 +155,12 @@ bool waitForInput()
     MSG probe;
     if (peekMessage(probe, 0, 0, 0, false)) return true;
     const bool busy = s.idle ? s.idle() : false;
-    if (peekMessage(probe, 0, 0, 0, false)) return true;
+    if (peekMessage(probe, 0, 0, 0, false)) {
+        // Idle work that leaves messages behind (a repaint per step) must not starve the
+        // host: the user's input still arrives while it runs.
+        if (busy && s.host && !s.host->pump(false)) s.closed = true;
+        return !s.closed;
+    }
     if (!s.host) {
         if (!busy) s.closed = true;
         return !s.closed;
