@@ -1,6 +1,7 @@
 #include "platform/scsibus/image_file.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +22,8 @@ void ImageFile::close()
         ::close(fd_);  // also drops the lock
     fd_ = -1;
     size_ = 0;
+    writebackFrom_ = 0;
+    writtenTo_ = 0;
 }
 
 bool ImageFile::open(const std::string& path, bool readOnly, std::string& error, Durability durability)
@@ -81,11 +84,23 @@ bool ImageFile::sync()
     return true;
 }
 
+void ImageFile::startWriteback()
+{
+    if (fd_ < 0 || writtenTo_ <= writebackFrom_)
+        return;
+    ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(writtenTo_ - writebackFrom_),
+                      SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = writtenTo_;
+}
+
 bool ImageFile::write(uint64_t offset, const uint8_t* from, uint32_t count)
 {
     if (readOnly_)
         return false;
     unsynced_ = syncOnRequest_;
+    if (offset < writebackFrom_)
+        writebackFrom_ = offset;
+    writtenTo_ = std::max(writtenTo_, offset + count);
     while (count > 0) {
         const ssize_t n = ::pwrite(fd_, from, count, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)

@@ -24,6 +24,9 @@ public:
     void close();
     // Puts every byte written so far on the host's storage.
     bool sync();
+    // Starts the bytes written since the last call on their way to storage without waiting,
+    // so that a later `sync` has little left to do.
+    void startWriteback();
 
     bool isOpen() const { return fd_ >= 0; }
     bool readOnly() const { return readOnly_; }
@@ -40,6 +43,8 @@ private:
     bool readOnly_ = false;
     bool syncOnRequest_ = false;
     bool unsynced_ = false;   // bytes written since the last sync, with Durability::onSync
+    uint64_t writebackFrom_ = 0;
+    uint64_t writtenTo_ = 0;
     uint64_t size_ = 0;
 };
 

@@ -22,6 +22,7 @@ constexpr uint32_t kBadClass = 0x8;
 constexpr uint32_t kHeaderLength = 16;
 constexpr char kMagic[] = "TAVIKTAP";
 constexpr uint8_t kVersion = 1;
+constexpr uint64_t kWritebackPiece = 4 * 1024 * 1024;
 
 uint32_t padded(uint32_t length)
 {
@@ -175,6 +176,10 @@ bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t leng
     }
     if (!truncate(entries_.size()) || !file_.write(fileEnd_, bytes.data(), static_cast<uint32_t>(bytes.size())))
         return false;
+    // The records stream on to storage while the drive goes on, in pieces of a few MiB, so the
+    // next mark waits for little.
+    if ((fileEnd_ + bytes.size()) / kWritebackPiece != fileEnd_ / kWritebackPiece)
+        file_.startWriteback();
     for (uint32_t i = 0; i < count; ++i) {
         TapeEntry e;
         e.length = length;
