@@ -75,7 +75,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) SetFocus(hwnd);
+        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {
+            // Reactivation gives the focus back to the control that had it, e.g. after a message box.
+            const HWND last = w->lastFocus;
+            const bool back = last && IsChild(hwnd, last) && IsWindowVisible(last) && IsWindowEnabled(last);
+            SetFocus(back ? last : hwnd);
+        }
         return 0;
     case WM_MOUSEACTIVATE:
         if (w->style & WS_CHILD) {

@@ -72,6 +72,8 @@ HWND SetFocus(HWND hwnd)
     }
     const HWND previous = s.focus;
     s.focus = hwnd;
+    if (hwnd)
+        if (Window* top = windowOf(topLevelOf(hwnd))) top->lastFocus = hwnd;
     if (previous && windowOf(previous)) SendMessage(previous, WM_KILLFOCUS, hwnd, 0);
     if (hwnd && s.focus == hwnd && windowOf(hwnd)) SendMessage(hwnd, WM_SETFOCUS, previous, 0);
     return old;

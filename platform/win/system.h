@@ -163,6 +163,7 @@ struct Window : Object {
     bool redraw = true;            // WM_SETREDRAW
     Box restore;                   // rectangle before minimise or maximise
     HWND lastActivePopup = 0;
+    HWND lastFocus = 0;            // top-level: where the focus was last inside it
     ScrollInfo hscroll;
     ScrollInfo vscroll;
     HCURSOR cursor = 0;
