@@ -65,6 +65,8 @@ uint32_t surfacePixelOf(const Dc& dc, COLORREF color);
 const fonts::BitmapFace& faceOf(const Dc& dc);
 const fonts::BitmapFace* matchFace(const LOGFONT& lf);
 int textWidth(const fonts::BitmapFace& face, std::string_view text, int extra = 0);
+// The default tab stop after x: every eight average character widths from the text's origin.
+int nextTabStop(const fonts::BitmapFace& face, int x);
 // Draws text with its top-left at x, y (device), foreground only.
 void drawGlyphs(Dc& dc, const fonts::BitmapFace& face, int x, int y, std::string_view text, uint32_t pixel,
                 const Box* clip, bool underline, bool strike);

@@ -18,14 +18,12 @@ std::string expandTabs(const std::string& s, const fonts::BitmapFace& f, bool ex
 {
     if (!expand || s.find('\t') == std::string::npos) return s;
     std::string r;
-    const int stop = 8 * f.aveCharWidth;
     for (char c : s) {
         if (c != '\t') {
             r += c;
             continue;
         }
-        const int w = textWidth(f, r);
-        const int target = (w / stop + 1) * stop;
+        const int target = nextTabStop(f, textWidth(f, r));
         while (textWidth(f, r) < target) r += ' ';
     }
     return r;
@@ -103,6 +101,12 @@ std::vector<Line> layout(const std::string& all, UINT format, const fonts::Bitma
 
 }  // namespace
 
+int win::nextTabStop(const fonts::BitmapFace& f, int x)
+{
+    const int stop = 8 * f.aveCharWidth;
+    return stop > 0 ? (x / stop + 1) * stop : x;
+}
+
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format)
 {
     Dc* dc = dcOf(hdc);
@@ -152,7 +156,6 @@ static int tabbedWidth(const fonts::BitmapFace& f, const std::string& s, int tab
 {
     int x = 0, tabIndex = 0;
     std::string cur;
-    const int defaultStop = tabCount == 1 && tabs ? tabs[0] : 8 * f.aveCharWidth;
     auto flush = [&] {
         if (pieces) pieces->push_back({x, cur});
         x += textWidth(f, cur);
@@ -167,8 +170,10 @@ static int tabbedWidth(const fonts::BitmapFace& f, const std::string& s, int tab
         if (tabCount > 1 && tabs) {
             while (tabIndex < tabCount && tabs[tabIndex] <= x) ++tabIndex;
             x = tabIndex < tabCount ? tabs[tabIndex] : x + f.widths[0];
+        } else if (tabCount == 1 && tabs) {
+            x = tabs[0] > 0 ? (x / tabs[0] + 1) * tabs[0] : x;
         } else {
-            x = defaultStop > 0 ? (x / defaultStop + 1) * defaultStop : x;
+            x = nextTabStop(f, x);
         }
     }
     flush();

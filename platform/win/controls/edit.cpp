@@ -67,9 +67,19 @@ std::string shown(const Ctx& c, size_t start, size_t length)
     return c.d->text.substr(start, length);
 }
 
+// Where text that starts at x (from the line's origin) ends; tabs go to the default stops.
+int spanEnd(const fonts::BitmapFace& f, std::string_view t, int x = 0)
+{
+    size_t from = 0;
+    for (size_t tab = t.find('\t'); tab != std::string_view::npos; from = tab + 1, tab = t.find('\t', from))
+        x = nextTabStop(f, x + textWidth(f, t.substr(from, tab - from)));
+    return x + textWidth(f, t.substr(from));
+}
+
+// Width from the start of a line.
 int widthOf(const Ctx& c, size_t start, size_t length)
 {
-    return textWidth(*c.face, shown(c, start, length));
+    return spanEnd(*c.face, shown(c, start, length));
 }
 
 std::vector<Line> lines(const Ctx& c)
@@ -89,11 +99,11 @@ std::vector<Line> lines(const Ctx& c)
         size_t lineEnd = hard;
         if (lineEnd > start && t[lineEnd - 1] == '\r') --lineEnd;
         size_t s = start;
-        while (wrap && lineEnd > s && textWidth(*c.face, std::string_view(t).substr(s, lineEnd - s)) > width) {
+        while (wrap && lineEnd > s && spanEnd(*c.face, std::string_view(t).substr(s, lineEnd - s)) > width) {
             // Break after the last blank that fits, or inside the word when none does.
             size_t fit = s;
             int wsum = 0;
-            while (fit < lineEnd && (wsum += textWidth(*c.face, std::string_view(t).substr(fit, 1))) <= width) ++fit;
+            while (fit < lineEnd && (wsum = spanEnd(*c.face, std::string_view(t).substr(fit, 1), wsum)) <= width) ++fit;
             size_t brk = fit;
             while (brk > s && t[brk - 1] != ' ') --brk;
             if (brk == s) brk = std::max(fit, s + 1);
@@ -143,9 +153,9 @@ size_t charAt(const Ctx& c, int x, int y)
     const int rel = x + c.d->scrollX - lineX(c, l);
     int acc = 0;
     for (size_t i = 0; i < l.length; ++i) {
-        const int cw = widthOf(c, l.start + i, 1);
-        if (rel < acc + (cw + 1) / 2) return l.start + i;
-        acc += cw;
+        const int next = spanEnd(*c.face, shown(c, l.start + i, 1), acc);
+        if (rel < acc + (next - acc + 1) / 2) return l.start + i;
+        acc = next;
     }
     return l.start + l.length;
 }
@@ -186,15 +196,28 @@ void paint(HWND hwnd, HDC hdc)
     for (int i = c.d->firstLine; i < static_cast<int>(ls.size()) && i < c.d->firstLine + vis; ++i) {
         const Line& l = ls[static_cast<size_t>(i)];
         const int y = textTop(c) + (i - c.d->firstLine) * c.face->height;
-        int x = lineX(c, l) - c.d->scrollX;
+        const int origin = lineX(c, l) - c.d->scrollX;
+        int x = origin;
         auto piece = [&](size_t from, size_t to, bool selected) {
             if (to <= from) return;
             const std::string t = shown(c, from, to - from);
             SetTextColor(hdc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : fg);
             SetBkColor(hdc, selected ? GetSysColor(COLOR_HIGHLIGHT) : bg);
             SetBkMode(hdc, selected ? OPAQUE : TRANSPARENT);
-            ExtTextOut(hdc, x, y, ETO_CLIPPED, &clipRect, t.c_str(), static_cast<UINT>(t.size()), nullptr);
-            x += textWidth(*c.face, t);
+            for (size_t a = 0;;) {
+                const size_t tab = std::min(t.find('\t', a), t.size());
+                ExtTextOut(hdc, x, y, ETO_CLIPPED, &clipRect, t.c_str() + a, static_cast<UINT>(tab - a), nullptr);
+                x += textWidth(*c.face, std::string_view(t).substr(a, tab - a));
+                if (tab == t.size()) break;
+                const int stop = origin + nextTabStop(*c.face, x - origin);
+                if (selected) {
+                    Dc& dc = *dcOf(hdc);
+                    const Box gap = Box{x, y, stop, y + c.face->height}.intersect(clip);
+                    fillBox(dc, gap.offset(dc.dx(), dc.dy()), surfacePixelOf(dc, GetSysColor(COLOR_HIGHLIGHT)));
+                }
+                x = stop;
+                a = tab + 1;
+            }
         };
         const size_t a = l.start, b = l.start + l.length;
         if (!showSel) {
@@ -262,7 +285,7 @@ bool replaceSel(Ctx& c, std::string ins, bool notify)
     }
     if (!c.multi && !(c.w->style & ES_AUTOHSCROLL)) {
         const int width = c.client.width() - 2 * margin;
-        while (!ins.empty() && textWidth(*c.face, d.text.substr(0, s0) + ins + d.text.substr(s1)) > width) {
+        while (!ins.empty() && spanEnd(*c.face, d.text.substr(0, s0) + ins + d.text.substr(s1)) > width) {
             ins.pop_back();
             full = true;
         }
