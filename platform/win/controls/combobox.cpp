@@ -106,7 +106,14 @@ void dropDown(HWND hwnd)
     SetWindowPos(d->list, HWND_TOPMOST, box.left, y, box.width(), height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     d->dropped = true;
     const int sel = currentSelection(hwnd);
-    if (sel >= 0) SendMessage(d->list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, sel)), 0);
+    if (sel >= 0) {
+        // The list shows from its top while the selection is on the first page, else from the selection.
+        SendMessage(d->list, LB_SETTOPINDEX, 0, 0);
+        RECT item, page;
+        GetClientRect(d->list, &page);
+        if (SendMessage(d->list, LB_GETITEMRECT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(&item)) == 0 && item.bottom > page.bottom)
+            SendMessage(d->list, LB_SETTOPINDEX, static_cast<WPARAM>(sel), 0);
+    }
     UpdateWindow(d->list);
     SetCapture(d->list);
 }
@@ -213,7 +220,16 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const fonts::BitmapFace& face = systemFace();
         const Font* f = system().get<Font>(controlFont(hwnd), Kind::Font);
         const int fh = f && f->face ? f->face->height : face.height;
-        d->fieldHeight = fh + 7;
+        int itemHeight = fh;
+        if (w->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
+            // The owner sizes the selection field as item -1, so what it draws there fits.
+            MEASUREITEMSTRUCT mis{ODT_COMBOBOX, static_cast<UINT>(w->id), 0xFFFF, 0, static_cast<UINT>(fh), 0};
+            SendMessage(w->parent, WM_MEASUREITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&mis));
+            itemHeight = std::max<int>(1, mis.itemHeight);
+            if (!(w = system().window(hwnd))) return -1;
+            d = dataOf(hwnd);
+        }
+        d->fieldHeight = itemHeight + 7;
         // The scroll bar styles are the list's; the combo box itself has none.
         w->style &= ~(WS_VSCROLL | WS_HSCROLL);
         recalcClient(*w);

@@ -1,5 +1,8 @@
-// How controls lay out what they draw: tabs in an edit.
+// How controls lay out what they draw: tabs in an edit, the owner-drawn combo box's
+// selection field and where its drop-down list starts.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/host/session.h"
 
@@ -61,6 +64,64 @@ TEST(EditDrawing, TabsGoToTheStopsOfTabbedText)
     s.clickIn(edit, origin + a + 2, rc.bottom / 2);
     s.pump();
     EXPECT_EQ(MAKELONG(1, 1), static_cast<uint32_t>(SendMessage(edit, EM_GETSEL, 0, 0)));
+}
+
+constexpr int fieldItem = 36, listItem = 18;
+
+struct Drawn {
+    HWND hwnd;
+    int item;
+    RECT rect;
+};
+std::vector<Drawn> drawn;
+
+LRESULT ownerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_MEASUREITEM) {
+        auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        m->itemHeight = m->itemID == 0xFFFF ? fieldItem : listItem;
+        return TRUE;
+    }
+    if (msg == WM_DRAWITEM) {
+        const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        drawn.push_back({d->hwndItem, static_cast<int16_t>(d->itemID), d->rcItem});
+        return TRUE;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST(ComboDrawing, OwnerSizesTheFieldAndTheListShowsFromTheTop)
+{
+    host::Session s;
+    const HWND frame = plainFrame(ownerProc);
+    const HWND combo = CreateWindow("ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 10, 10, 200,
+                                    150, frame, 7, 0, nullptr);
+    for (DWORD i = 0; i < 20; ++i) SendMessage(combo, CB_ADDSTRING, 0, static_cast<LPARAM>(i));
+    SendMessage(combo, CB_SETCURSEL, 3, 0);
+    s.pump();
+    drawn.clear();
+    InvalidateRect(combo, nullptr, TRUE);
+    s.pump();
+
+    RECT box;
+    GetWindowRect(combo, &box);
+    EXPECT_EQ(fieldItem + 7, box.bottom - box.top);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(combo, drawn.back().hwnd);
+    EXPECT_GE(drawn.back().rect.bottom - drawn.back().rect.top, fieldItem);
+
+    struct Case {
+        int selection;
+        int top;
+    };
+    for (const Case& c : {Case{3, 0}, Case{0, 0}, Case{15, 15}}) {
+        SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(c.selection), 0);
+        SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        const HWND list = s.find("", "ComboLBox");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(c.top, SendMessage(list, LB_GETTOPINDEX, 0, 0)) << c.selection;
+        SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    }
 }
 
 }  // namespace
