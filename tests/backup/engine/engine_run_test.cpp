@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,46 +18,16 @@
 #include "backup/engine/operations.h"
 #include "backup/engine/step_engine.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos/dos_find.h"
 #include "selection_fixture.h"
 #include "support/virtual_clock.h"
 
 namespace {
 
 using engine_test::BackupDrivesFixture;
+using engine_test::expectSameTree;
 using engine_test::readDosFile;
 
 constexpr uint64_t kSetDiskSpace = 160000;
-
-struct Entry {
-    unsigned attrib;
-    uint16_t date;
-    uint16_t time;
-    uint32_t size;
-    std::string bytes;
-};
-
-// Every entry below a DOS folder by its relative path, with the bytes of its files.
-void collect(const std::string& folder, const std::string& relative, std::map<std::string, Entry>* out)
-{
-    dos::FindData found;
-    std::vector<std::string> subfolders;
-    for (unsigned rc = dos::findFirst(folder + relative + "\\*.*", 0x17, &found); rc == 0;
-         rc = dos::findNext(&found)) {
-        const std::string name = found.name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = relative + "\\" + name;
-        Entry entry{found.attrib, found.date, found.time, found.size, std::string()};
-        if (found.attrib & 0x10)
-            subfolders.push_back(path);
-        else
-            entry.bytes = readDosFile(folder + path);
-        (*out)[path] = entry;
-    }
-    for (const std::string& sub : subfolders)
-        collect(folder, sub, out);
-}
 
 // What the dialog saw: the events of every call and the files reported failed.
 struct Drive {
@@ -192,23 +161,7 @@ TEST_F(EngineRunTest, BackUpRestoreVerifyAndRebuildThroughTheStatusRecord)
     EXPECT_TRUE(restored.failedFiles.empty());
     EXPECT_EQ(restored.questions, 0);
     EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
-    std::map<std::string, Entry> source;
-    std::map<std::string, Entry> copy;
-    collect("C:\\SRC", "", &source);
-    collect("D:\\OUT\\SRC", "", &copy);
-    source.erase("\\WIN386.SWP");
-    ASSERT_EQ(source.size(), copy.size());
-    for (const auto& [path, entry] : source) {
-        const auto it = copy.find(path);
-        ASSERT_NE(it, copy.end()) << path;
-        EXPECT_EQ(it->second.attrib, entry.attrib) << path;
-        EXPECT_EQ(it->second.size, entry.size) << path;
-        if (entry.attrib & 0x10)
-            continue;
-        EXPECT_EQ(it->second.date, entry.date) << path;
-        EXPECT_EQ(it->second.time, entry.time) << path;
-        EXPECT_TRUE(it->second.bytes == entry.bytes) << path;
-    }
+    expectSameTree("C:\\SRC", "D:\\OUT\\SRC", {"\\WIN386.SWP"});
 
     // Again onto the restored tree, asking: every existing file is a question, and
     // "no" leaves each one as it is.
@@ -293,8 +246,8 @@ TEST_F(EngineRunTest, CatalogRebuiltFromTheSetFilesRestoresTheTree)
     ASSERT_EQ(restored.fatal, 0);
     EXPECT_TRUE(restored.failedFiles.empty());
     EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
-    std::map<std::string, Entry> copy;
-    collect("D:\\AGAIN\\SRC", "", &copy);
+    std::map<std::string, engine_test::TreeEntry> copy;
+    engine_test::collectTree("D:\\AGAIN\\SRC", "", &copy);
     EXPECT_TRUE(copy.at("\\MARKED.TXT").bytes == readDosFile("C:\\SRC\\MARKED.TXT"));
 }
 

@@ -6,12 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "backup/engine/drive_list.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 #include "support/virtual_clock.h"
@@ -104,6 +108,61 @@ inline std::string readDosFile(const std::string& path)
         content.append(buffer, static_cast<size_t>(n));
     dos::close(handle);
     return content;
+}
+
+// One entry of a DOS tree, with the bytes of a file.
+struct TreeEntry {
+    unsigned attrib;
+    uint16_t date;
+    uint16_t time;
+    uint32_t size;
+    std::string bytes;
+};
+
+// Every entry below a DOS folder by its path relative to `folder`.
+inline void collectTree(const std::string& folder, const std::string& relative, std::map<std::string, TreeEntry>* out)
+{
+    dos::FindData found;
+    std::vector<std::string> subfolders;
+    for (unsigned rc = dos::findFirst(folder + relative + "\\*.*", 0x17, &found); rc == 0; rc = dos::findNext(&found)) {
+        const std::string name = found.name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = relative + "\\" + name;
+        TreeEntry entry{found.attrib, found.date, found.time, found.size, std::string()};
+        if (found.attrib & 0x10)
+            subfolders.push_back(path);
+        else
+            entry.bytes = readDosFile(folder + path);
+        (*out)[path] = entry;
+    }
+    for (const std::string& sub : subfolders)
+        collectTree(folder, sub, out);
+}
+
+// The copy holds every entry of the source but those left out, byte for byte, with their
+// attributes and, for files, their dates and times.
+inline void expectSameTree(const std::string& sourceFolder, const std::string& copyFolder,
+                           const std::set<std::string>& leftOut = {})
+{
+    std::map<std::string, TreeEntry> source;
+    std::map<std::string, TreeEntry> copy;
+    collectTree(sourceFolder, "", &source);
+    collectTree(copyFolder, "", &copy);
+    for (const std::string& path : leftOut)
+        source.erase(path);
+    ASSERT_EQ(source.size(), copy.size());
+    for (const auto& [path, entry] : source) {
+        const auto it = copy.find(path);
+        ASSERT_NE(it, copy.end()) << path;
+        EXPECT_EQ(it->second.attrib, entry.attrib) << path;
+        EXPECT_EQ(it->second.size, entry.size) << path;
+        if (entry.attrib & 0x10)
+            continue;
+        EXPECT_EQ(it->second.date, entry.date) << path;
+        EXPECT_EQ(it->second.time, entry.time) << path;
+        EXPECT_TRUE(it->second.bytes == entry.bytes) << path;
+    }
 }
 
 }  // namespace engine_test

@@ -20,7 +20,6 @@
 #include "backup/engine/operations.h"
 #include "backup/engine/tape_device.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos/dos_find.h"
 #include "platform/scsibus/bus.h"
 #include "platform/scsibus/host_adapter.h"
 #include "platform/scsibus/tape_target.h"
@@ -30,6 +29,7 @@
 namespace {
 
 using engine_test::BackupDrivesFixture;
+using engine_test::expectSameTree;
 using engine_test::readDosFile;
 
 constexpr char kTapePc[] = R"([ASPI]
@@ -49,34 +49,6 @@ Image = first.tap
 constexpr uint64_t kFirstCartridge = 320 * 1024;
 constexpr uint64_t kSecondCartridge = 1024 * 1024;
 constexpr char kMarker[] = "UNIQUE-MARKER-IN-THE-DATA";
-
-struct Entry {
-    unsigned attrib;
-    uint16_t date;
-    uint16_t time;
-    uint32_t size;
-    std::string bytes;
-};
-
-void collect(const std::string& folder, const std::string& relative, std::map<std::string, Entry>* out)
-{
-    dos::FindData found;
-    std::vector<std::string> subfolders;
-    for (unsigned rc = dos::findFirst(folder + relative + "\\*.*", 0x17, &found); rc == 0; rc = dos::findNext(&found)) {
-        const std::string name = found.name;
-        if (name == "." || name == "..")
-            continue;
-        const std::string path = relative + "\\" + name;
-        Entry entry{found.attrib, found.date, found.time, found.size, std::string()};
-        if (found.attrib & 0x10)
-            subfolders.push_back(path);
-        else
-            entry.bytes = readDosFile(folder + path);
-        (*out)[path] = entry;
-    }
-    for (const std::string& sub : subfolders)
-        collect(folder, sub, out);
-}
 
 // The catalog's records as far as a medium can tell them: type, name, depth, size, position,
 // bytes written, volume and status; dates and attributes of directories are not on a tape.
@@ -304,27 +276,6 @@ protected:
         return drive(op, nullptr, &device, nullptr);
     }
 
-    // Every file of the source tree is in the copy, byte for byte, with its date and attributes.
-    void expectSameTree(const std::string& copyFolder)
-    {
-        std::map<std::string, Entry> source;
-        std::map<std::string, Entry> copy;
-        collect("C:\\SRC", "", &source);
-        collect(copyFolder, "", &copy);
-        ASSERT_EQ(source.size(), copy.size());
-        for (const auto& [path, entry] : source) {
-            const auto it = copy.find(path);
-            ASSERT_NE(it, copy.end()) << path;
-            EXPECT_EQ(it->second.attrib, entry.attrib) << path;
-            EXPECT_EQ(it->second.size, entry.size) << path;
-            if (entry.attrib & 0x10)
-                continue;
-            EXPECT_EQ(it->second.date, entry.date) << path;
-            EXPECT_EQ(it->second.time, entry.time) << path;
-            EXPECT_TRUE(it->second.bytes == entry.bytes) << path;
-        }
-    }
-
     // Changes bytes of the cartridge images at the marker: `count` bytes 512 apart, so that
     // two of them share a parity column.
     void damageMarker(int count)
@@ -373,7 +324,7 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     EXPECT_TRUE(restored.failedFiles.empty());
     EXPECT_EQ(restored.volumesAsked, (std::vector<uint32_t>{2}));
     EXPECT_EQ(completed, static_cast<uint32_t>(files));
-    expectSameTree("D:\\OUT\\SRC");
+    expectSameTree("C:\\SRC", "D:\\OUT\\SRC");
 
     // The good set verifies against the source.
     {
@@ -428,7 +379,7 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     EXPECT_EQ(again.fatal, 0);
     EXPECT_TRUE(again.failedFiles.empty());
     EXPECT_EQ(completed, static_cast<uint32_t>(files));
-    expectSameTree("D:\\AGAIN\\SRC");
+    expectSameTree("C:\\SRC", "D:\\AGAIN\\SRC");
 
     // From the second cartridge alone: the split file's rest is placed under its own folders
     // and passed over by a restore, and everything behind it is catalogued and restored.
@@ -457,10 +408,10 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
     const Seen partly = restoreTo(*part, "D:\\PART", &completed, 2);
     EXPECT_EQ(partly.fatal, 0);
     EXPECT_TRUE(partly.failedFiles.empty());
-    std::map<std::string, Entry> source;
-    std::map<std::string, Entry> copy;
-    collect("C:\\SRC", "", &source);
-    collect("D:\\PART\\SRC", "", &copy);
+    std::map<std::string, engine_test::TreeEntry> source;
+    std::map<std::string, engine_test::TreeEntry> copy;
+    engine_test::collectTree("C:\\SRC", "", &source);
+    engine_test::collectTree("D:\\PART\\SRC", "", &copy);
     uint32_t files2 = 0;
     for (const auto& [path, entry] : copy) {
         if (entry.attrib & 0x10)
