@@ -10,6 +10,7 @@
 #include "tools/devices/scan_window.h"
 #include "tools/devices/scsi_inquire_dialogs.h"
 #include "tools/log_writers.h"
+#include "tools/self_test.h"
 #include "tools/status_text.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr uint16_t kDeviceInquiryTitle = 13859;
 constexpr int kScsi1InquiryTemplate = 9002;
 constexpr int kScsi2InquiryTemplate = 9003;
 
-constexpr uint8_t kIllegalRequest = 5;
 constexpr uint8_t kInquiryLength = 36;
 
 // The menu items of the log: the first two open a log, the others need one.
@@ -139,25 +139,8 @@ void AppDevice::diagnosticTests(zWindow*, StatusLine* statusLine)
     setStatusString(statusLine, kDiagnosticsRunningText);
     uint16_t result = 0;
     if (scsiDevice) {
-        const uint8_t pageFormat = scsiDevice->getAnsiVersion() == 2 ? 1 : 0;
-        ScsiSendDiagnosticCdb cdb(scsiDevice->getScsiLun(), 0, pageFormat, 1, 0, 0, 0);
         ScsiSenseData sense;
-        result = scsiDevice->scsiSendDiagnostic(cdb, sense);
-        // A device that rejects the request gets it again with the page format bit inverted,
-        // then also offline, then with the bit back as first sent.
-        const auto rejected = [&] { return result != eScsiSuccess && (sense.getByte(2) & 0x0F) == kIllegalRequest; };
-        if (rejected()) {
-            cdb.setPageFormatBit(pageFormat ^ 1);
-            result = scsiDevice->scsiSendDiagnostic(cdb, sense);
-        }
-        if (rejected()) {
-            cdb.setUnitOfflineBit(1);
-            result = scsiDevice->scsiSendDiagnostic(cdb, sense);
-        }
-        if (rejected()) {
-            cdb.setPageFormatBit(pageFormat);
-            result = scsiDevice->scsiSendDiagnostic(cdb, sense);
-        }
+        result = sendSelfTest(*scsiDevice, sense);
     }
     setStatusString(statusLine, result == eScsiSuccess ? kDiagnosticsPassedText : kDiagnosticsFailedText);
     showWaitCursor(false);

@@ -6,6 +6,7 @@
 #include "platform/win/windows.h"
 #include "tools/optical/app_tavik_drive.h"
 #include "tools/optical/diagnostic_random.h"
+#include "tools/self_test.h"
 
 namespace {
 
@@ -74,22 +75,7 @@ uint16_t AppTavikDrive::testInternalDiagnostics(IoctlErr& err, ScsiSenseData& se
     }
     if (isAny(status.getTavikDriveType(), {9, 10, 12, 14, 28}))
         return 1;
-    const uint8_t pageFormat = drive->getAnsiVersion() == 2 ? 1 : 0;
-    ScsiSendDiagnosticCdb cdb(drive->getScsiLun(), 0, pageFormat, 1, 0, 0, 0);
-    uint16_t result = drive->scsiSendDiagnostic(cdb, sense);
-    const auto rejected = [&] { return result != eScsiSuccess && senseKey(sense) == kIllegalRequest; };
-    if (rejected()) {
-        cdb.setPageFormatBit(pageFormat ^ 1);
-        result = drive->scsiSendDiagnostic(cdb, sense);
-    }
-    if (rejected()) {
-        cdb.setUnitOfflineBit(1);
-        result = drive->scsiSendDiagnostic(cdb, sense);
-    }
-    if (rejected()) {
-        cdb.setPageFormatBit(pageFormat);
-        result = drive->scsiSendDiagnostic(cdb, sense);
-    }
+    const uint16_t result = sendSelfTest(*drive, sense);
     if (result == eScsiSuccess)
         return 1;
     drive->getLastIoctlError(err);
