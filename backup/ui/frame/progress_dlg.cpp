@@ -6,6 +6,7 @@
 #include "backup/engine/catalog_file.h"
 #include "backup/engine/directory_node.h"
 #include "backup/engine/drive_list.h"
+#include "backup/engine/engine_error.h"
 #include "backup/engine/file_node.h"
 #include "backup/engine/operation.h"
 #include "backup/engine/operations.h"
@@ -127,6 +128,13 @@ bool ProgressDlg::isTape() const
     return dynamic_cast<TapeDevice*>(device_) != nullptr;
 }
 
+bool ProgressDlg::endsScan() const
+{
+    // A scan reads set after set until the tape's recorded data end: that is where every scan
+    // of a tape stops, not a failure.
+    return operation_->getKind() == kOperationRebuild && isTape() && operation_->status.errorCode == eErrEod;
+}
+
 std::string ProgressDlg::currentFilePath() const
 {
     const OperationStatus& status = operation_->status;
@@ -164,7 +172,8 @@ int ProgressDlg::idleStep()
     OperationStatus& status = operation_->status;
     if (status.event == kEventFatal) {
         removeIdleStep();
-        reportFatalError();
+        if (!endsScan())
+            reportFatalError();
         runState_ = eFinished;
         endModal(IDOK);
         return 0;

@@ -52,6 +52,7 @@ public:
 private:
     bool reporting() const;
     bool isTape() const;
+    bool endsScan() const;
     std::string currentFilePath() const;
     void answerReplace();
     void answerMediumRequest(bool forReading);

@@ -45,7 +45,7 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
 {
     makeData(400000);
     const auto original = tree("drive_c/DATA");
-    std::string backupReport, restoreReport, progressShot = "not taken";
+    std::string backupReport, restoreReport, rescanReport, backupCatalog, progressShot = "not taken";
     tagDataFolder();
     then("the name edit", [this] {
         EXPECT_NE(dynamic_cast<TapeDevice*>(frame()->getDeviceComboBox()->getSelectedDevice()), nullptr);
@@ -78,8 +78,10 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
     });
     then("the restore to the original location", [this] {
         return frameReady() && frame()->getMode() == FileManFrame::eRestoreMode;
-    }, [this] {
+    }, [this, &backupCatalog] {
         EXPECT_TRUE(frame()->getDeviceComboBox()->isOriginalLocationSelected());
+        ASSERT_NE(frame()->getSetListBox()->getSelectedSet(), nullptr);
+        backupCatalog = frame()->getSetListBox()->getSelectedSet()->getName();
         startOperation();
     });
     then("the request for the first tape", [this] { return boxSays("\"TAPE ONE\"  (Series Number 1)"); }, [this] {
@@ -135,35 +137,52 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
     then("the find dialog", [this] { return frameReady() && frame()->getMode() == FileManFrame::eRestoreMode; },
          [this] { menu('F', "b"); });
     then("find on the tape", [this] { return active("Find Backup") != 0; }, [this] { answer(IDOK); });
+    std::string scannedCatalog;
     then("the backup list", [this] { return active("Backup List - ") != 0; }, [this] {
         EXPECT_EQ(SendMessage(GetDlgItem(GetActiveWindow(), 2501), LB_GETCOUNT, 0, 0), 1);
         answer(2505);
     });
-    // Scan Media catalogues the set again from the tapes, asking for the second one.
+    // Scan Media catalogues the set again from the tapes, asking for the second one, and ends
+    // quietly at the end of its recorded data.
     then("the scan's request for the second tape", [this] { return boxSays("(Series Number 2)"); }, [this] {
         EXPECT_NE(ProgressDlg::current(), nullptr);
         insertCartridge("second.tap");
         answer(IDOK);
     });
-    // The engine ends a scan at the end of the tape's recorded data with that error.
-    then("the end of the recorded data", [this] { return boxSays("(ERR_EOD)"); }, [this] { answer(IDOK); });
-    then("the list after the scan", [this] { return active("Backup List - ") != 0; }, [this] {
-        EXPECT_GE(SendMessage(GetDlgItem(GetActiveWindow(), 2501), LB_GETCOUNT, 0, 0), 1);
+    then("the list after the scan", [this] { return active("Backup List - ") != 0 || activeBox() != 0; }, [this] {
+        ASSERT_EQ(activeBox(), HWND{0}) << boxText(activeBox());
+        EXPECT_EQ(SendMessage(GetDlgItem(GetActiveWindow(), 2501), LB_GETCOUNT, 0, 0), 1);
         insertCartridge("first.tap");
         answer(IDOK);
     });
-    then("exit", [this] { return frameReady(); }, [this] {
-        ASSERT_NE(frame()->getSetListBox()->getSelectedSet(), nullptr);
-        EXPECT_EQ(frame()->getSetListBox()->getSelectedSet()->getSetName(), "WEEKLY");
-        menu('F', "x");
+    // The catalog the scan made replaces the backup's own, and the set restores from it.
+    then("restore from the scanned catalog", [this] { return frameReady(); }, [this, &scannedCatalog, &backupCatalog] {
+        CatalogFile* set = frame()->getSetListBox()->getSelectedSet();
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->getSetName(), "WEEKLY");
+        scannedCatalog = set->getName();
+        EXPECT_NE(scannedCatalog, backupCatalog);
+        write("drive_c/DATA/NOTES.TXT", "changed again");
+        std::filesystem::remove(host("drive_c/DATA/BIG.DAT"));
+        startOperation();
     });
+    then("the scanned set's second tape", [this] { return boxSays("\"TAPE ONE\"  (Series Number 2)"); }, [this] {
+        insertCartridge("second.tap");
+        answer(IDOK);
+    });
+    then("replace all", [this] { return active("Confirm File Replace") != 0; },
+         [this] { press(GetActiveWindow(), 1706); });
+    closeSummary(&rescanReport);
+    then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
     runProgram();
 
     EXPECT_EQ(progressShot, "");
+    EXPECT_FALSE(scannedCatalog.empty());
     // The big file came back from both cartridges, the changed one was replaced.
     EXPECT_TRUE(tree("drive_c/DATA") == original);
     EXPECT_EQ(backupReport.rfind("Backup Report - WEEKLY\n\nAll files successful.\n", 0), 0u) << backupReport;
     EXPECT_EQ(restoreReport.rfind("Restore Report - WEEKLY\n\nAll files successful.\n", 0), 0u) << restoreReport;
+    EXPECT_EQ(rescanReport.rfind("Restore Report - WEEKLY\n\nAll files successful.\n", 0), 0u) << rescanReport;
 }
 
 }  // namespace
