@@ -188,7 +188,7 @@ BackupListDlg::~BackupListDlg()
 
 void BackupListDlg::rebuild()
 {
-    RebuildOperation operation(catalogs_, 1);
+    RebuildOperation operation(catalogs_, 0);
     ReportStream nowhere;
     ProgressDlg dialog(&operation, nullptr, device_, nullptr, &nowhere, this);
     setWindowTextId(dialog.hwnd(), 18);

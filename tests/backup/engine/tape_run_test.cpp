@@ -52,6 +52,14 @@ constexpr char kMarker[] = "UNIQUE-MARKER-IN-THE-DATA";
 
 // The catalog's records as far as a medium can tell them: type, name, depth, size, position,
 // bytes written, volume and status; dates and attributes of directories are not on a tape.
+uint32_t firstVolume(CatalogFile& catalog)
+{
+    CatalogSetHeader header;
+    HeaderBlock block;
+    EXPECT_EQ(catalog.readHeader(&header, &block), 0);
+    return block.getSetRecord().getVolumeNumber();
+}
+
 std::vector<std::string> catalogRecords(const std::string& path)
 {
     const std::string all = readDosFile(path);
@@ -169,7 +177,8 @@ protected:
     }
 
     // The progress dialog's loop: budget 32768; a blank cartridge for event 6, the cartridge
-    // of the asked volume for event 8, each answered with run word 5.
+    // of the asked volume for event 8, its header read as the dialog's check does, each
+    // answered with run word 5.
     Seen drive(Operation& op, DriveList* list, BackupDevice* device, CatalogFile* catalog)
     {
         Seen seen;
@@ -195,6 +204,8 @@ protected:
             } else if (op.status.event == 8) {
                 seen.volumesAsked.push_back(op.status.volume);
                 insert(op.status.volume);
+                // The dialog's check reads the inserted cartridge's header before answering.
+                EXPECT_EQ(device->readMediaInfo(), 0);
                 op.status.run = 5;
             } else if (op.status.event == 5) {
                 op.status.run = 3;
@@ -369,6 +380,8 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
         ASSERT_NE(fresh, nullptr);
         EXPECT_EQ(found.next(), nullptr);
         EXPECT_EQ(catalogRecords(fresh->getName()), catalogRecords(catalogName));
+        // A restore from it asks for the set's first cartridge first.
+        EXPECT_EQ(firstVolume(*fresh), firstVolume(stored));
     }
     CatalogDirectory found("F:\\REBUILT");
     CatalogFile* fresh = found.first(true);
