@@ -1,7 +1,7 @@
 // Stowby driven as a user with the simulated tape drive: a blank tape formatted when the backup
 // asks, the set spanning two cartridges, a restore onto the originals answering the replace
 // question, and the tape dialogs: rewind, format, and find backups with the set's catalog
-// rebuilt from the cartridges.
+// rebuilt from the cartridges and the set restored from it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
