@@ -394,10 +394,9 @@ int64_t lseek(int handle, int64_t offset, int origin)
         return fail(eBadF);
     if (origin < 0 || origin > 2)
         return fail(eInval);
-    // Pending writes carry their own offsets, so only the end needs them on the host.
+    settleFile(*f);
     int64_t start = origin == 0 ? 0 : f->position;
     if (origin == 2) {
-        settleFile(*f);
         struct stat st {};
         if (fstat(f->fd, &st) != 0)
             return fromHost();

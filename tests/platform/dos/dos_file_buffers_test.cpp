@@ -133,7 +133,7 @@ TEST(DosFileBuffers, AWriteTheHostRefusesLaterReachesTheNextWriteOrTheClose)
         ASSERT_EQ(dos::write(h, block.data(), 4096), 4096);
         ASSERT_EQ(dos::write(h, block.data(), 4096), 4096);
         if (!closeFirst) {
-            EXPECT_EQ(dos::filelength(h), 6000) << "what the host took";
+            EXPECT_EQ(dos::lseek(h, 0, 1), 8192);
             errno = 0;
             EXPECT_EQ(dos::write(h, block.data(), 4096), -1);
             EXPECT_NE(errno, 0);
