@@ -10,7 +10,6 @@
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_find.h"
-#include "platform/dos/dos_handles.h"
 #include "platform/dos/dos_names.h"
 
 namespace dos {
@@ -103,7 +102,6 @@ bool Drives::diskFree(int number, DiskFree& out)
         return false;
     uint64_t freeBytes = 0;
     uint64_t totalBytes = 0;
-    settleFiles();   // the host's free space counts what the handles wrote
     struct statvfs vfs {};
     if (statvfs(d->hostDir.c_str(), &vfs) == 0) {
         freeBytes = uint64_t{vfs.f_bavail} * vfs.f_frsize;

@@ -4,11 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <memory>
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_errno.h"
@@ -23,42 +21,11 @@ namespace {
 constexpr int kFirstHandle = 5;   // 0-4 are the standard devices
 constexpr int kMaxHandles = 255;
 constexpr uint64_t kFileLimit = 0xFFFFFFFFull;
-// Bigger than this, a read or write goes straight to the host.
-constexpr uint32_t kBufferSize = 64 * 1024;
-
-// Writes a handle's pending bytes without the drive's accounting, which may be gone
-// when the program ends with files still open.
-void writeOut(const OpenFile& f)
-{
-    uint32_t done = 0;
-    while (f.bufferDirty && done < f.bufferLength) {
-        const ssize_t n = ::pwrite(f.fd, f.buffer.get() + done, f.bufferLength - done, f.bufferStart + done);
-        if (n <= 0)
-            break;
-        done += static_cast<uint32_t>(n);
-    }
-}
-
-struct Table {
-    std::map<int, OpenFile> files;
-    int dirty = 0;   // handles with pending writes
-    // A program that ends with files open still leaves what it wrote on the disk.
-    ~Table()
-    {
-        for (const auto& [h, f] : files)
-            writeOut(f);
-    }
-};
-
-Table& openFiles()
-{
-    static Table shared;
-    return shared;
-}
 
 std::map<int, OpenFile>& table()
 {
-    return openFiles().files;
+    static std::map<int, OpenFile> files;
+    return files;
 }
 
 int freeHandle()
@@ -89,133 +56,6 @@ int fromHost()
     return fail(periodErrno(errno));
 }
 
-bool sameFile(const OpenFile& a, const OpenFile& b)
-{
-    return a.device == b.device && a.inode == b.inode;
-}
-
-// Writes at `at` what the drive's fixed free space lets through: the count written,
-// or -1 with the host's errno.
-ssize_t putOnHost(OpenFile& f, const void* data, uint32_t count, int64_t at)
-{
-    Drive* d = drives().drive(f.driveNumber);
-    // Only a drive with fixed free space needs the file's size to know what grows.
-    struct stat st {};
-    const bool limited = d != nullptr && d->freeBytes;
-    if (limited && fstat(f.fd, &st) != 0)
-        return -1;
-    uint32_t allowed = count;
-    const uint64_t end = static_cast<uint64_t>(at) + count;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    const uint64_t growth = end > size ? end - size : 0;
-    if (limited && growth > *d->freeBytes)
-        allowed = static_cast<uint32_t>(count - (growth - *d->freeBytes));
-    const ssize_t n = allowed == 0 ? 0 : ::pwrite(f.fd, data, allowed, static_cast<off_t>(at));
-    if (n < 0)
-        return -1;
-    if (limited) {
-        const uint64_t newEnd = static_cast<uint64_t>(at) + static_cast<uint64_t>(n);
-        if (newEnd > size)
-            *d->freeBytes -= newEnd - size;
-    }
-    return n;
-}
-
-// Puts a handle's pending writes on the host and empties its buffer; what fails stays
-// as the handle's pending error.
-void flushBuffer(OpenFile& f)
-{
-    if (!f.bufferDirty) {
-        f.bufferLength = 0;
-        return;
-    }
-    uint32_t done = 0;
-    while (done < f.bufferLength) {
-        const ssize_t n = putOnHost(f, f.buffer.get() + done, f.bufferLength - done, f.bufferStart + done);
-        if (n <= 0) {
-            f.pendingError = n < 0 ? periodErrno(errno) : eNoSpc;
-            break;
-        }
-        done += static_cast<uint32_t>(n);
-    }
-    f.bufferDirty = false;
-    f.bufferLength = 0;
-    --openFiles().dirty;
-}
-
-// Every handle on the file puts its pending writes on the host, so the next look at
-// the file sees what all of them wrote.
-void settleFile(const OpenFile& file)
-{
-    for (auto& [h, f] : table())
-        if (f.bufferDirty && sameFile(f, file))
-            flushBuffer(f);
-}
-
-// As settleFile, and what any handle read ahead is forgotten, for a change to the file.
-void forgetFile(const OpenFile& file)
-{
-    for (auto& [h, f] : table())
-        if (sameFile(f, file))
-            flushBuffer(f);
-}
-
-int takePendingError(OpenFile& f)
-{
-    const int error = f.pendingError;
-    f.pendingError = 0;
-    return error;
-}
-
-bool sameTime(const struct timespec& a, const struct timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// What a handle read ahead is good while no other program has changed the file.
-bool unchangedOnHost(const OpenFile& f, const struct stat& st)
-{
-    return st.st_size == f.hostSize && sameTime(st.st_mtim, f.hostChanged) && sameTime(st.st_ctim, f.hostStatusChanged);
-}
-
-int readAhead(OpenFile& f, char* buffer, uint32_t count)
-{
-    if (!f.buffer)
-        f.buffer = std::make_unique<char[]>(kBufferSize);
-    struct stat st {};
-    if (fstat(f.fd, &st) != 0)
-        return fromHost();
-    if (!unchangedOnHost(f, st))
-        f.bufferLength = 0;
-    uint32_t done = 0;
-    while (done < count) {
-        const int64_t inBuffer = f.position - f.bufferStart;
-        // A short fill is the end of the file until a write forgets it.
-        if (inBuffer == f.bufferLength && f.bufferLength > 0 && f.bufferLength < kBufferSize)
-            break;
-        if (inBuffer >= 0 && inBuffer < f.bufferLength) {
-            const uint32_t n = std::min(count - done, f.bufferLength - static_cast<uint32_t>(inBuffer));
-            std::memcpy(buffer + done, f.buffer.get() + inBuffer, n);
-            done += n;
-            f.position += n;
-            continue;
-        }
-        const ssize_t n = ::pread(f.fd, f.buffer.get(), kBufferSize, static_cast<off_t>(f.position));
-        if (n < 0) {
-            f.bufferLength = 0;
-            return done > 0 ? static_cast<int>(done) : fromHost();
-        }
-        f.bufferStart = f.position;
-        f.bufferLength = static_cast<uint32_t>(n);
-        f.hostSize = st.st_size;
-        f.hostChanged = st.st_mtim;
-        f.hostStatusChanged = st.st_ctim;
-        if (n == 0)
-            break;
-    }
-    return static_cast<int>(done);
-}
-
 uint8_t attributesOf(const ResolvedPath& r)
 {
     return r.isRoot() ? kAttrDirectory : r.entry.attrib;
@@ -232,15 +72,6 @@ OpenFile* openFile(int handle)
 {
     const auto it = table().find(handle);
     return it == table().end() ? nullptr : &it->second;
-}
-
-void settleFiles()
-{
-    if (openFiles().dirty == 0)
-        return;
-    for (auto& [h, f] : table())
-        if (f.bufferDirty)
-            flushBuffer(f);
 }
 
 bool isOpen(dev_t device, ino_t inode)
@@ -314,7 +145,7 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
     f.written = !r.exists || (oflag & oTrunc);
     f.hostDir = r.parentHost;
     f.hostName = hostName;
-    table()[handle] = std::move(f);
+    table()[handle] = f;
     return handle;
 }
 
@@ -323,10 +154,7 @@ int read(int handle, void* buffer, uint32_t count)
     OpenFile* f = openFile(handle);
     if (f == nullptr || !f->canRead)
         return fail(eBadF);
-    settleFile(*f);
-    if (count < kBufferSize)
-        return readAhead(*f, static_cast<char*>(buffer), count);
-    const ssize_t n = ::pread(f->fd, buffer, count, static_cast<off_t>(f->position));
+    const ssize_t n = ::read(f->fd, buffer, count);
     if (n < 0)
         return fromHost();
     f->position += n;
@@ -338,50 +166,37 @@ int write(int handle, const void* data, uint32_t count)
     OpenFile* f = openFile(handle);
     if (f == nullptr || !f->canWrite)
         return fail(eBadF);
-    if (f->pendingError != 0)
-        return fail(takePendingError(*f));
-    // Every other handle's pending writes go first, so the file gets them in order.
-    for (auto& [h, other] : table())
-        if (&other != f && sameFile(other, *f))
-            flushBuffer(other);
-    const Drive* d = drives().drive(f->driveNumber);
-    // A drive with fixed free space must refuse what does not fit on the write itself.
-    const bool direct = f->append || count >= kBufferSize || (d != nullptr && d->freeBytes);
-    const bool follows = f->bufferDirty && f->position == f->bufferStart + f->bufferLength &&
-                         f->bufferLength + count <= kBufferSize;
-    if (direct || !follows) {
-        flushBuffer(*f);
-        if (f->pendingError != 0)
-            return fail(takePendingError(*f));
-    }
     if (f->append) {
-        struct stat st {};
-        if (fstat(f->fd, &st) != 0)
+        const off_t end = ::lseek(f->fd, 0, SEEK_END);
+        if (end < 0)
             return fromHost();
-        f->position = st.st_size;
+        f->position = end;
     }
     const int64_t position = f->position;
     if (static_cast<uint64_t>(position) + count > kFileLimit)
         return fail(eNoSpc);
-    f->written = true;
-    f->stampDue = f->stampSet;
-    if (!direct) {
-        if (!f->buffer)
-            f->buffer = std::make_unique<char[]>(kBufferSize);
-        if (!f->bufferDirty) {
-            f->bufferDirty = true;
-            f->bufferStart = position;
-            ++openFiles().dirty;
-        }
-        std::memcpy(f->buffer.get() + f->bufferLength, data, count);
-        f->bufferLength += count;
-        f->position += count;
-        return static_cast<int>(count);
-    }
-    const ssize_t n = putOnHost(*f, data, count, position);
+    uint32_t allowed = count;
+    Drive* d = drives().drive(f->driveNumber);
+    // Only a drive with fixed free space needs the file's size to know what grows.
+    struct stat st {};
+    const bool limited = d != nullptr && d->freeBytes;
+    if (limited && fstat(f->fd, &st) != 0)
+        return fromHost();
+    const uint64_t end = static_cast<uint64_t>(position) + count;
+    const uint64_t growth = end > static_cast<uint64_t>(st.st_size) ? end - static_cast<uint64_t>(st.st_size) : 0;
+    if (limited && growth > *d->freeBytes)
+        allowed = static_cast<uint32_t>(count - (growth - *d->freeBytes));
+    const ssize_t n = allowed == 0 ? 0 : ::write(f->fd, data, allowed);
     if (n < 0)
         return fromHost();
     f->position += n;
+    f->written = true;
+    f->stampDue = f->stampSet;
+    if (limited) {
+        const uint64_t newEnd = static_cast<uint64_t>(position) + static_cast<uint64_t>(n);
+        if (newEnd > static_cast<uint64_t>(st.st_size))
+            *d->freeBytes -= newEnd - static_cast<uint64_t>(st.st_size);
+    }
     if (static_cast<uint32_t>(n) < count)
         errno = eNoSpc;
     return static_cast<int>(n);
@@ -394,7 +209,6 @@ int64_t lseek(int handle, int64_t offset, int origin)
         return fail(eBadF);
     if (origin < 0 || origin > 2)
         return fail(eInval);
-    settleFile(*f);
     int64_t start = origin == 0 ? 0 : f->position;
     if (origin == 2) {
         struct stat st {};
@@ -405,8 +219,13 @@ int64_t lseek(int handle, int64_t offset, int origin)
     const int64_t target = start + offset;
     if (target < 0 || static_cast<uint64_t>(target) > kFileLimit)
         return fail(eInval);
-    f->position = target;
-    return target;
+    if (target == f->position)
+        return target;
+    const off_t at = ::lseek(f->fd, static_cast<off_t>(target), SEEK_SET);
+    if (at < 0)
+        return fromHost();
+    f->position = at;
+    return f->position;
 }
 
 namespace {
@@ -432,8 +251,6 @@ int close(int handle)
     if (f == nullptr)
         return fail(eBadF);
     const int callerErrno = errno;   // a good close leaves the caller's error alone
-    settleFile(*f);
-    const int pending = takePendingError(*f);
     if (f->stampDue)
         applyStamp(f->fd, f->date, f->time);
     if (f->written) {
@@ -449,8 +266,6 @@ int close(int handle)
     table().erase(handle);
     if (rc != 0)
         return fromHost();
-    if (pending != 0)
-        return fail(pending);
     errno = callerErrno;
     return 0;
 }
@@ -460,7 +275,6 @@ int64_t filelength(int handle)
     OpenFile* f = openFile(handle);
     if (f == nullptr)
         return fail(eBadF);
-    settleFile(*f);
     struct stat st {};
     if (fstat(f->fd, &st) != 0)
         return fromHost();
@@ -474,7 +288,6 @@ int chsize(int handle, int64_t size)
         return fail(eBadF);
     if (size < 0 || static_cast<uint64_t>(size) > kFileLimit)
         return fail(eInval);
-    forgetFile(*f);
     if (::ftruncate(f->fd, static_cast<off_t>(size)) != 0)
         return fromHost();
     f->written = true;
@@ -485,8 +298,6 @@ int chsize(int handle, int64_t size)
 unsigned getFileTime(int handle, uint16_t* date, uint16_t* time)
 {
     OpenFile* f = openFile(handle);
-    if (f != nullptr)
-        settleFile(*f);
     struct stat st {};
     if (f == nullptr || fstat(f->fd, &st) != 0) {
         errno = eBadF;
@@ -505,7 +316,6 @@ unsigned setFileTime(int handle, uint16_t date, uint16_t time)
         errno = eBadF;
         return kDosInvalidHandle;
     }
-    settleFile(*f);
     if (!applyStamp(f->fd, date, time)) {
         errno = eInval;
         return kDosInvalidData;

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "platform/dos/dos_errno.h"
-#include "platform/dos/dos_handles.h"
 #include "platform/dos/dos_names.h"
 
 namespace dos {
@@ -92,8 +91,6 @@ int parsePath(const std::string& text, DosPath& out, bool wildLeaf)
 
 int resolvePath(const std::string& text, ResolvedPath& out, bool wildLeaf)
 {
-    // A call that looks at a file by its name sees everything written to it.
-    settleFiles();
     beginLookupRound();
     return resolveInRound(text, out, wildLeaf);
 }
