@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <string>
@@ -69,9 +70,13 @@ protected:
 
     void freshSetDisk() { dos::drives().byLetter('E')->freeBytes = kSetDiskSpace; }
 
+    // Looks at the status after every step and may answer in the run word.
+    using Watch = std::function<void(OperationStatus&)>;
+
     // The dialog's loop: budget 32768, the replace question answered with `replace`,
     // a new set disk for every medium request.
-    Drive drive(Operation& op, DriveList* list, BackupDevice* device, CatalogFile* catalog, uint16_t replace = 3)
+    Drive drive(Operation& op, DriveList* list, BackupDevice* device, CatalogFile* catalog, uint16_t replace = 3,
+                const Watch& watch = nullptr)
     {
         Drive seen;
         op.status.run = 0;
@@ -101,6 +106,7 @@ protected:
                 ++seen.mediumRequests;
                 op.status.run = 5;
             }
+            if (watch) watch(op.status);
         }
         return seen;
     }
@@ -119,7 +125,7 @@ protected:
     }
 
     Drive restoreTo(CatalogFile& catalog, const std::string& destination, uint16_t overwrite, uint16_t replace,
-                    uint32_t* completed)
+                    uint32_t* completed, const Watch& watch = nullptr)
     {
         DriveList list(&catalog);
         for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
@@ -131,7 +137,7 @@ protected:
         restore.setDestinationMode(2);
         restore.setDestinationPath(destination);
         DiskDevice device(&catalog);
-        Drive seen = drive(restore, &list, &device, &catalog, replace);
+        Drive seen = drive(restore, &list, &device, &catalog, replace, watch);
         *completed = restore.getCounter(Operation::eCompleted).get(nullptr);
         return seen;
     }
@@ -368,66 +374,34 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
     writeHostFile('D', "OUT/SRC/F1.DAT", "the old file");
     dos::setFileAttr("D:\\OUT\\SRC\\F1.DAT", 0x01);
 
-    {
-        DriveList list(&stored);
-        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
-            d->setTagState(1);
-        OperationSettings settings;
-        settings.setOverwriteMode(1);
-        RestoreOperation restore(settings);
-        restore.setDestinationMode(2);
-        restore.setDestinationPath("D:\\OUT");
-        DiskDevice device(&stored);
-        restore.status.stepBudget = 32768;
-        bool stopped = false;
-        for (int calls = 0; calls < 10000; ++calls) {
-            restore.run(&list, &device, &stored);
-            if (restore.status.run == 4 || restore.status.event == 9)
-                break;
-            if (restore.status.event == 8)
-                restore.status.run = 5;
-            if (restore.status.event == 3 && restore.status.subtype == 13 && restore.status.bytesDone > 0 &&
-                restore.status.text.getName() == "C:\\SRC\\F1.DAT") {
-                restore.status.run = 4;
-                stopped = true;
-            }
+    // Inside F1.DAT, the restore is stopped.
+    const auto insideF1 = [](const OperationStatus& st) {
+        return st.event == 3 && st.subtype == 13 && st.bytesDone > 0 && st.text.getName() == "C:\\SRC\\F1.DAT";
+    };
+    bool stopped = false;
+    const Drive stoppedRun = restoreTo(stored, "D:\\OUT", 1, 3, &completed, [&](OperationStatus& st) {
+        if (insideF1(st)) {
+            st.run = 4;
+            stopped = true;
         }
-        ASSERT_TRUE(stopped);
-        EXPECT_EQ(restore.status.event, 4);
-    }
+    });
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stoppedRun.events.back(), 4);
     EXPECT_EQ(readDosFile("D:\\OUT\\SRC\\F1.DAT"), "the old file");
     for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
         EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
 
     // A target that appears while the file is restored is replaced all the same.
-    {
-        DriveList list(&stored);
-        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
-            d->setTagState(1);
-        OperationSettings settings;
-        settings.setOverwriteMode(1);
-        RestoreOperation restore(settings);
-        restore.setDestinationMode(2);
-        restore.setDestinationPath("D:\\NEW");
-        DiskDevice device(&stored);
-        restore.status.stepBudget = 32768;
-        bool intruded = false;
-        for (int calls = 0; calls < 10000; ++calls) {
-            restore.run(&list, &device, &stored);
-            if (restore.status.run == 4 || restore.status.event == 9)
-                break;
-            if (restore.status.event == 8)
-                restore.status.run = 5;
-            if (!intruded && restore.status.event == 3 && restore.status.subtype == 13 && restore.status.bytesDone > 0 &&
-                restore.status.text.getName() == "C:\\SRC\\F1.DAT") {
-                writeHostFile('D', "NEW/SRC/F1.DAT", "came meanwhile");
-                intruded = true;
-            }
+    bool intruded = false;
+    const Drive intrudedRun = restoreTo(stored, "D:\\NEW", 1, 3, &completed, [&](OperationStatus& st) {
+        if (!intruded && insideF1(st)) {
+            writeHostFile('D', "NEW/SRC/F1.DAT", "came meanwhile");
+            intruded = true;
         }
-        ASSERT_TRUE(intruded);
-        EXPECT_EQ(restore.status.event, 4);
-        EXPECT_TRUE(readDosFile("D:\\NEW\\SRC\\F1.DAT") == readDosFile("C:\\SRC\\F1.DAT"));
-    }
+    });
+    ASSERT_TRUE(intruded);
+    EXPECT_EQ(intrudedRun.events.back(), 4);
+    EXPECT_TRUE(readDosFile("D:\\NEW\\SRC\\F1.DAT") == readDosFile("C:\\SRC\\F1.DAT"));
 
     const Drive replaced = restoreTo(stored, "D:\\OUT", 1, 3, &completed);
     EXPECT_EQ(replaced.fatal, 0);
