@@ -635,6 +635,14 @@ EngineErrorCode BackupDevice::readFileFinish()
     uint32_t size = 0;
     if (restore && dataFile_->tell(&size) != 0)
         discard = true;
+    // What the buffer still holds must reach the disk before the copy may stand for the file.
+    if (restore && !discard) {
+        if (const EngineErrorCode rc = dataFile_->commit()) {
+            noteError(rc);
+            fileStatus_ = kFileStatusCopyFailed;
+            discard = true;
+        }
+    }
     // The stamp goes on through the open handle; a rename keeps it.
     const bool stamped = restore && !discard && dataFile_->stampOpen(currentRecord_.getTime(), currentRecord_.getDate());
     dataFile_->close();

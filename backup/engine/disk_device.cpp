@@ -298,6 +298,12 @@ EngineErrorCode DiskDevice::writeData(const uint8_t* data, uint32_t count, uint3
         return rc == eEngineOk || rc == eDosDiskFull ? eMediumFull : rc;
     if (rc != eEngineOk)
         return rc;
+    // Close to the end of the room, or without knowing it, the data go to the disk piece
+    // by piece, so that DOS counts them and the buffer never holds more than fits.
+    if (freeBytes_ == 0xFFFFFFFF || freeBytes_ < kLowSpace + DataFile::kBufferSize) {
+        if (const EngineErrorCode flushed = setFile_->commit())
+            return flushed == eDosDiskFull ? eDosFileWrite : flushed;
+    }
     if (freeBytes_ < kLowSpace) {
         refreshSpace();
         if (freeBytes_ < kLowSpace)

@@ -65,6 +65,13 @@ namespace {
 constexpr size_t kReadBufferSize = 4096;
 }  // namespace
 
+// A stream that only reads is buffered: unbuffered, the stream kit reads our handles
+// one byte per call. Nobody else can write the file while it is open.
+size_t EngineFile::bufferSize(int mode) const
+{
+    return mode == 0 ? kReadBufferSize : 0;
+}
+
 int EngineFile::open(int mode, int form)
 {
     if (stream_ != nullptr)
@@ -100,12 +107,16 @@ int EngineFile::open(int mode, int form)
         dos::close(handle);
         return error;
     }
-    // A stream that only reads is buffered: unbuffered, the stream kit reads our
-    // handles one byte per call. Nobody else can write the file while it is open.
-    if (mode == 0)
-        std::setvbuf(stream_, nullptr, _IOFBF, kReadBufferSize);
-    else
+    // The stream kit would size a buffer of its own at 8 KiB, whatever it is asked for.
+    if (const size_t size = bufferSize(mode); size != 0) {
+        if (bufferLength_ != size) {
+            buffer_ = std::make_unique<char[]>(size);
+            bufferLength_ = size;
+        }
+        std::setvbuf(stream_, buffer_.get(), _IOFBF, size);
+    } else {
         std::setvbuf(stream_, nullptr, _IONBF, 0);
+    }
     openMode_ = mode;
     return 0;
 }
@@ -173,6 +184,9 @@ int EngineFile::seek(int32_t offset, int origin)
     const long before = std::ftell(stream_);
     if (before < 0)
         return lastError();
+    // A reading stream that is already there keeps its buffer.
+    if (openMode_ == 0 && ((origin == 0 && offset == before) || (origin == 1 && offset == 0)))
+        return 0;
     if (std::fseek(stream_, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END) != 0)
         return lastError();
     const long after = std::ftell(stream_);
@@ -315,6 +329,11 @@ bool DataFile::stampOpen(uint16_t time, uint16_t date)
 {
     return stream_ != nullptr && std::fflush(stream_) == 0 &&
            dos::setFileTime(dos::streamHandle(stream_), date, time) == 0;
+}
+
+EngineErrorCode DataFile::commit()
+{
+    return errnoToCode(flush());
 }
 
 bool DataFile::describeOpen(uint32_t* size, uint16_t* date, uint16_t* time) const

@@ -1,10 +1,13 @@
 #pragma once
 // Every file the engine touches: a C stream over the DOS file layer with its full
 // path. EngineFile gives the C library's error numbers; DataFile and RecordFile map
-// them to engine codes. Every open denies other handles write access. The streams are
-// unbuffered, so a write that does not reach the disk fails at once, not at the close.
+// them to engine codes. Every open denies other handles write access. Catalogs and
+// logs write unbuffered, so a record that does not reach the disk fails at once. Data
+// files (the files copied and the set files) move through a 64 KiB buffer in both
+// directions; their users flush before anything that looks at the disk behind them.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "backup/engine/engine_error.h"
@@ -52,9 +55,16 @@ public:
     int changeSize(uint32_t size);
 
 protected:
+    // The stream buffer an open in `mode` gets; 0 leaves the stream unbuffered.
+    virtual size_t bufferSize(int mode) const;
+
     FILE* stream_ = nullptr;
     std::string fullName_;
     int openMode_ = -1;
+
+private:
+    std::unique_ptr<char[]> buffer_;
+    size_t bufferLength_ = 0;
 };
 
 // The C library's error number as the engine sees it; any number not listed is 273.
@@ -78,6 +88,13 @@ public:
     bool stampOpen(uint16_t time, uint16_t date);
     // Size, date and time of the open file, from its handle; false when it is not open.
     bool describeOpen(uint32_t* size, uint16_t* date, uint16_t* time) const;
+    // Puts what the buffer holds on the disk.
+    EngineErrorCode commit();
+
+    static constexpr size_t kBufferSize = 64 * 1024;
+
+protected:
+    size_t bufferSize(int) const override { return kBufferSize; }
 };
 
 // The current date and time as DOS words.

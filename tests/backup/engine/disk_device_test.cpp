@@ -413,6 +413,7 @@ TEST_F(DiskDeviceTest, SetFileNamesAndTheRollOverAt5120BytesFree)
     EXPECT_EQ(device.copyFileToMedium(), eFileDataComplete);
     EXPECT_EQ(device.fileEnd(), 0);
     EXPECT_EQ(device.getFileStatus(), 0);
+    EXPECT_EQ(device.nextVolume(1), 0);   // the second volume is closed, its data written
     // The second volume starts with the continued file and the bytes still to come.
     const std::string second = hostBytes(setFile(2));
     ASSERT_GE(second.size(), DiskDevice::kRecordsOffset + 70000 - 15 * 4096);
@@ -425,7 +426,6 @@ TEST_F(DiskDeviceTest, SetFileNamesAndTheRollOverAt5120BytesFree)
     EXPECT_EQ(getWordAt(bytes, DiskDevice::kSetHeaderOffset + 312), 2);
 
     // The third volume takes the volume number as its extension.
-    EXPECT_EQ(device.nextVolume(1), 0);
     EXPECT_EQ(device.nextVolume(0), 0);
     EXPECT_EQ(device.getPath(), first.substr(0, first.size() - 3) + "003");
     device.closeSet(2, 0);
@@ -458,9 +458,12 @@ TEST_F(DiskDeviceTest, StepBudgetMovesWholePiecesUntilItIsExceeded)
 
 // A file that shrinks while it is copied keeps its announced length on the medium,
 // gets an end record with what was copied and is a failed copy, never a full disk.
+// What was read ahead before the file shrank is what was copied.
 TEST_F(DiskDeviceTest, ShrinkingGrowingAndBusyFilesAreReportedNotTakenAsGood)
 {
-    const std::string original = pattern(10000, 'k');
+    constexpr uint32_t kReadAhead = DataFile::kBufferSize;
+    constexpr uint32_t kLength = kReadAhead + 10000;
+    const std::string original = pattern(kLength, 'k');
     writeHostFile('C', "SHRINK.DAT", original);
     writeHostFile('C', "GROW.DAT", pattern(5000, 'g'));
     writeHostFile('C', "BUSY.DAT", pattern(3000, 'u'));
@@ -480,11 +483,14 @@ TEST_F(DiskDeviceTest, ShrinkingGrowingAndBusyFilesAreReportedNotTakenAsGood)
     ASSERT_EQ(device.fileStart(rootFile(list, "SHRINK.DAT")), 0);
     EXPECT_EQ(device.copyFileToMedium(), 0);
     std::filesystem::resize_file(host('C', "SHRINK.DAT"), 5000);
-    EXPECT_EQ(device.copyFileToMedium(), eFileDataComplete);
+    EngineErrorCode step = eEngineOk;
+    for (int calls = 0; step == eEngineOk && calls < 100; ++calls)
+        step = device.copyFileToMedium();
+    EXPECT_EQ(step, eFileDataComplete);
     EXPECT_EQ(device.getFileStatus(), kFileStatusCopyFailed);
     EXPECT_EQ(op.status.errorCode, eIncorrectByteCount);
-    EXPECT_EQ(device.getByteCount(), 8192u);
-    EXPECT_EQ(device.getBytesMoved(), 10000u);
+    EXPECT_EQ(device.getByteCount(), kReadAhead);
+    EXPECT_EQ(device.getBytesMoved(), kLength);
     device.fileEnd();
     op.status.errorCode = 0;
 
@@ -520,22 +526,22 @@ TEST_F(DiskDeviceTest, ShrinkingGrowingAndBusyFilesAreReportedNotTakenAsGood)
     std::map<std::string, CatalogEntryRecord> records = catalogFiles(catalog);
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records["SHRINK.DAT"].getStatus(), kFileStatusCopyFailed);
-    EXPECT_EQ(records["SHRINK.DAT"].getBytesWritten(), 8192u);
-    EXPECT_EQ(records["SHRINK.DAT"].getSize(), 10000u);
+    EXPECT_EQ(records["SHRINK.DAT"].getBytesWritten(), kReadAhead);
+    EXPECT_EQ(records["SHRINK.DAT"].getSize(), kLength);
     EXPECT_EQ(records["GROW.DAT"].getStatus(), kFileStatusSizeDiffers);
     EXPECT_EQ(records["BUSY.DAT"].getStatus(), kFileStatusNotOpened);
     EXPECT_EQ(records["BUSY.DAT"].getSize(), 0u);
     EXPECT_EQ(records["AFTER.DAT"].getStatus(), 0);
 
-    // On the medium: the shrunk file's record, its 10000 bytes and the end record.
+    // On the medium: the shrunk file's record, its announced bytes and the end record.
     const std::string set = hostBytes(setFile(1));
     const auto* bytes = reinterpret_cast<const uint8_t*>(set.data());
     const uint32_t at = records["SHRINK.DAT"].getMediumPosition();
     EXPECT_EQ(getWordAt(bytes, at), kDiskFile);
-    EXPECT_EQ(set.substr(at + DiskSetRecord::kSize, 8192), original.substr(0, 8192));
-    const uint32_t end = at + DiskSetRecord::kSize + 10000;
+    EXPECT_EQ(set.substr(at + DiskSetRecord::kSize, kReadAhead), original.substr(0, kReadAhead));
+    const uint32_t end = at + DiskSetRecord::kSize + kLength;
     EXPECT_EQ(getWordAt(bytes, end), kDiskFileEnd);
-    EXPECT_EQ(getDwordAt(bytes, end + DiskSetRecord::kFileSizeOffset), 8192u);
+    EXPECT_EQ(getDwordAt(bytes, end + DiskSetRecord::kFileSizeOffset), kReadAhead);
     EXPECT_EQ(getWordAt(bytes, end + DiskSetRecord::kSize), kDiskFile);   // GROW.DAT follows
 
     ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
@@ -544,7 +550,7 @@ TEST_F(DiskDeviceTest, ShrinkingGrowingAndBusyFilesAreReportedNotTakenAsGood)
     DiskDevice restorer(&catalog);
     const RestoreRun back = engine_test::readBackSet(catalog, restorer, restore);
     ASSERT_EQ(back.result, 0);
-    EXPECT_EQ(readDosFile("D:\\OUT\\SHRINK.DAT"), original.substr(0, 8192));
+    EXPECT_EQ(readDosFile("D:\\OUT\\SHRINK.DAT"), original.substr(0, kReadAhead));
     EXPECT_EQ(readDosFile("D:\\OUT\\AFTER.DAT"), pattern(2000, 'a'));
     EXPECT_EQ(readDosFile("D:\\OUT\\BUSY.DAT"), "<missing>");
 }

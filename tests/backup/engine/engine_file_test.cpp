@@ -89,10 +89,12 @@ TEST_F(EngineFileTest, DataFilesMapErrorsAndAShortWriteIsDiskFull)
     EXPECT_EQ(file.openForReading("A:\\MISSING.DAT", 0), 278);
     ASSERT_EQ(file.openForWriting("A:\\FULL.DAT", 2), 0);
     uint32_t n = 0;
-    EXPECT_EQ(file.write("0123456789ABCDEF", 16, &n), 261) << "a short write is disk full, at once";
-    EXPECT_EQ(n, 10u);
-    EXPECT_EQ(file.close(), 0);
+    // A data file's writes wait in its buffer: the disk is found full when they leave it.
+    EXPECT_EQ(file.write("0123456789ABCDEF", 16, &n), 0);
+    EXPECT_EQ(n, 16u);
+    EXPECT_EQ(file.commit(), 261);
     EXPECT_EQ(drive_.readHostFile("FULL.DAT"), "0123456789");
+    file.close();
 
     DataFile appended;
     ASSERT_EQ(appended.openForWriting("C:\\APPEND.DAT", 2), 0);

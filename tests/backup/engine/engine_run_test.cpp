@@ -412,4 +412,29 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
     EXPECT_EQ(attrib, 0x21u);
 }
 
+// F1.DAT fits in the data buffer, not on the disk: the copy fails only when the buffer
+// is written out, before the copy may replace the old file.
+TEST_F(EngineRunTest, ARestoreThatRunsOutOfRoomInItsLastDataLeavesTheOldFile)
+{
+    makeTree();
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    Drive backedUp;
+    uint32_t completed = 0;
+    backUp(catalog, &backedUp, &completed);
+    ASSERT_EQ(backedUp.fatal, 0);
+    const uint32_t files = completed;
+    CatalogFile stored(catalog.getName().c_str());
+    writeHostFile('D', "OUT/SRC/F1.DAT", "the old file");
+    dos::drives().byLetter('D')->freeBytes = 20000;
+
+    const Drive full = restoreTo(stored, "D:\\OUT", 1, 3, &completed);
+    EXPECT_EQ(full.fatal, 0);
+    EXPECT_GT(completed, 0u);
+    EXPECT_LT(completed, files);
+    EXPECT_EQ(readDosFile("D:\\OUT\\SRC\\F1.DAT"), "the old file");
+    for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
+        EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
+}
+
 }  // namespace
