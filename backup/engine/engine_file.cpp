@@ -110,7 +110,7 @@ int EngineFile::open(int mode, int form)
     // The stream kit would size a buffer of its own at 8 KiB, whatever it is asked for.
     if (const size_t size = bufferSize(mode); size != 0) {
         if (bufferLength_ != size) {
-            buffer_ = std::make_unique<char[]>(size);
+            buffer_ = std::make_unique_for_overwrite<char[]>(size);
             bufferLength_ = size;
         }
         std::setvbuf(stream_, buffer_.get(), _IOFBF, size);
