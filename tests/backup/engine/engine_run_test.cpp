@@ -124,6 +124,22 @@ protected:
         EXPECT_EQ(backup.status.run, 4);
     }
 
+    // The tree made and backed up to set files; the catalog's name, empty when the backup
+    // failed. `files` gets the number of files backed up.
+    std::string backedUpTree(uint32_t* files = nullptr)
+    {
+        makeTree();
+        EngineErrorCode rc = 0;
+        CatalogFile catalog("F:\\", &rc);
+        Drive seen;
+        uint32_t completed = 0;
+        backUp(catalog, &seen, &completed);
+        if (files != nullptr)
+            *files = completed;
+        EXPECT_EQ(seen.fatal, 0);
+        return seen.fatal == 0 ? catalog.getName() : std::string();
+    }
+
     Drive restoreTo(CatalogFile& catalog, const std::string& destination, uint16_t overwrite, uint16_t replace,
                     uint32_t* completed, const Watch& watch = nullptr)
     {
@@ -363,14 +379,10 @@ TEST_F(EngineRunTest, EmptySelectionBusyFileAndSwapFiles)
 
 TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
 {
-    makeTree();
-    EngineErrorCode rc = 0;
-    CatalogFile catalog("F:\\", &rc);
-    Drive backedUp;
+    const std::string name = backedUpTree();
+    ASSERT_FALSE(name.empty());
+    CatalogFile stored(name.c_str());
     uint32_t completed = 0;
-    backUp(catalog, &backedUp, &completed);
-    ASSERT_EQ(backedUp.fatal, 0);
-    CatalogFile stored(catalog.getName().c_str());
     writeHostFile('D', "OUT/SRC/F1.DAT", "the old file");
     dos::setFileAttr("D:\\OUT\\SRC\\F1.DAT", 0x01);
 
@@ -416,15 +428,11 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
 // is written out, before the copy may replace the old file.
 TEST_F(EngineRunTest, ARestoreThatRunsOutOfRoomInItsLastDataLeavesTheOldFile)
 {
-    makeTree();
-    EngineErrorCode rc = 0;
-    CatalogFile catalog("F:\\", &rc);
-    Drive backedUp;
+    uint32_t files = 0;
+    const std::string name = backedUpTree(&files);
+    ASSERT_FALSE(name.empty());
+    CatalogFile stored(name.c_str());
     uint32_t completed = 0;
-    backUp(catalog, &backedUp, &completed);
-    ASSERT_EQ(backedUp.fatal, 0);
-    const uint32_t files = completed;
-    CatalogFile stored(catalog.getName().c_str());
     writeHostFile('D', "OUT/SRC/F1.DAT", "the old file");
     dos::drives().byLetter('D')->freeBytes = 20000;
 
