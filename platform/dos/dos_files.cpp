@@ -479,6 +479,8 @@ unsigned setFileAttr(const std::string& path, unsigned attrib)
         errno = eAcces;
         return kDosAccessDenied;
     }
+    if (attributesOf(r) == attrib)
+        return 0;
     const mode_t was = r.entry.hostMode;
     const mode_t mode = (attrib & kAttrReadOnly) ? (was & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}) : (was | S_IWUSR);
     const bool done = (mode == was || ::chmod(r.hostPath.c_str(), mode) == 0) &&
