@@ -57,7 +57,8 @@ TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
     EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "disk0.img"));
     EXPECT_TRUE(fs::is_directory(dir_ / "pc" / "drive_c"));
     EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "tape0.tap"));
-    for (const char* file : {"TAPEDRV.DAT", "TVKSCSI.INI", "CONFIG.SYS", "AUTOEXEC.BAT", "WINDOWS/WIN.INI", "WINDOWS/SYSTEM.INI"})
+    for (const char* file : {"TAPEDRV.DAT", "TAVIK/TAPEDRV.DAT", "TVKSCSI.INI", "CONFIG.SYS", "AUTOEXEC.BAT", "WINDOWS/WIN.INI",
+                             "WINDOWS/SYSTEM.INI"})
         EXPECT_TRUE(fs::exists(dir_ / "pc" / "drive_c" / file)) << file;
     EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "cd0.cue"));
     EXPECT_TRUE(fs::exists(dir_ / "pc" / "media" / "cd0.bin"));

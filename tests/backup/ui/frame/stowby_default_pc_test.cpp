@@ -1,0 +1,53 @@
+// Stowby on the default PC as a first run makes it: the tape drive is known from the drive
+// table beside the program, offered under "Backup Files To:" and formats the blank tape.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "backup/engine/media_info.h"
+#include "backup/engine/tape_device.h"
+#include "backup/ui/device_combo_box.h"
+#include "stowby_fixture.h"
+#include "support/default_pc.h"
+
+namespace {
+
+using stowby_test::boxText;
+using stowby_test::windowText;
+
+class StowbyOnTheDefaultPc : public stowby_test::StowbyTest {
+protected:
+    StowbyOnTheDefaultPc() { panora::reset(); }
+
+    test_support::DefaultPc defaultPc_;
+};
+
+TEST_F(StowbyOnTheDefaultPc, TheDefaultTapeDriveIsKnownOfferedAndFormatsTheBlankTape)
+{
+    then("the main window, with no warning before it", [this] { return GetActiveWindow() != 0; }, [this] {
+        ASSERT_TRUE(frameReady()) << windowText(GetActiveWindow()) << ": " << boxText(GetActiveWindow());
+        auto* tape = dynamic_cast<TapeDevice*>(frame()->getDeviceComboBox()->getSelectedDevice());
+        ASSERT_NE(tape, nullptr);
+        EXPECT_NE(tape->getTableMask(), -1);
+        std::string label;
+        tape->getLabel(&label);
+        EXPECT_NE(label.find("SIM TAPE"), std::string::npos) << label;
+        menu('U', "f");
+    });
+    then("the format dialog", [this] { return active("Format Tape...") != 0; }, [this] {
+        const HWND dialog = GetActiveWindow();
+        session_.clickCenter(GetDlgItem(dialog, 2003));
+        session_.type("FIRST");
+        press(dialog, IDOK);
+    });
+    then("exit", [this] { return frameReady(); }, [this] {
+        auto* tape = dynamic_cast<TapeDevice*>(frame()->getDeviceComboBox()->getSelectedDevice());
+        ASSERT_NE(tape, nullptr);
+        ASSERT_NE(tape->getMediaInfo(), nullptr);
+        EXPECT_STREQ(tape->getMediaInfo()->tapeName(), "FIRST");
+        menu('F', "x");
+    });
+    runProgram();
+}
+
+}  // namespace
