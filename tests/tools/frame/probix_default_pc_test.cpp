@@ -1,0 +1,36 @@
+// Probix on the default PC as a first run makes it: the tape drive is known from the drive
+// table in the working directory, so its menu offers every tape command and they succeed.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "probix_fixture.h"
+#include "support/default_pc.h"
+
+namespace {
+
+struct ProbixOnTheDefaultPc : probix_test::ProbixFixture {
+    test_support::DefaultPc defaultPc;
+};
+
+TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndItsCommandsSucceed)
+{
+    std::string name, status;
+    UINT retension = 0;
+    // The tape drive at 0:2, chosen as from the bus scan window.
+    then([&] { PostMessage(frame()->hwnd(), WM_COMMAND, 10174, MAKELPARAM(0x0200, 0)); });
+    then([&] {
+        char text[eAppTextSize];
+        name = currentDevice->getScsiDeviceName(text);
+        retension = GetMenuState(GetMenu(frame()->hwnd()), 10170, MF_BYCOMMAND);
+    });
+    choose(10170);
+    then([&] { status = statusText(); });
+    choose(10102);
+    run();
+    EXPECT_EQ(name.rfind("SIM TAPE", 0), 0u) << name;
+    EXPECT_EQ(retension & (MF_GRAYED | MF_DISABLED), 0u);
+    EXPECT_EQ(status, "Tape retension operation completed successfully.");
+}
+
+}  // namespace
