@@ -23,6 +23,8 @@ constexpr uint32_t kHeaderLength = 16;
 constexpr char kMagic[] = "TAVIKTAP";
 constexpr uint8_t kVersion = 1;
 constexpr uint64_t kWritebackPiece = 4 * 1024 * 1024;
+// Records go to the host in pieces of about this size, and a forward read takes as much at once.
+constexpr uint32_t kHostPiece = 256 * 1024;
 
 uint32_t padded(uint32_t length)
 {
@@ -66,9 +68,19 @@ bool TapeImage::create(const std::string& path, const TapeCartridge& cartridge, 
     return written;
 }
 
+void TapeImage::close()
+{
+    flush();
+    file_.close();
+}
+
 bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
 {
-    entries_.clear();
+    close();
+    runs_.clear();
+    count_ = 0;
+    lastRun_ = 0;
+    aheadSize_ = 0;
     if (!file_.open(path, readOnly, error, ImageFile::Durability::onSync))
         return false;
     auto fail = [&](const std::string& why) {
@@ -106,88 +118,185 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
         const uint32_t word = dos::leDword(bytes);
         if (word == kEndOfMediumWord)
             break;
-        TapeEntry e;
-        e.fileOffset = at;
         if (word == kEraseGapWord) {
             at += 4;
             continue;
         }
         if (word == kFilemarkWord || word == kSetmarkWord) {
-            e.kind = word == kFilemarkWord ? TapeObject::Filemark : TapeObject::Setmark;
-            e.tapeOffset = markStart(tape);
-            tape = e.tapeOffset + kTapeMarkLength;
+            const uint64_t start = markStart(tape);
+            add(word == kFilemarkWord ? TapeObject::Filemark : TapeObject::Setmark, 0, at, start);
+            tape = start + kTapeMarkLength;
             at += 4;
-            entries_.push_back(e);
             continue;
         }
         const uint32_t kind = word >> 28;
         if (kind != 0 && kind != kBadClass)
             return fail("unknown metadata " + std::to_string(word) + " at byte " + std::to_string(at));
-        e.kind = kind == 0 ? TapeObject::Record : TapeObject::BadRecord;
-        e.length = word & 0x0FFFFFFF;
-        e.tapeOffset = tape;
-        const uint64_t next = at + 8 + padded(e.length);
+        const uint32_t length = word & 0x0FFFFFFF;
+        const uint64_t next = at + 8 + padded(length);
         if (next > size || !file_.read(next - 4, bytes, 4) || dos::leDword(bytes) != word)
             return fail("record at byte " + std::to_string(at) + " has no matching trailing length");
-        tape += e.length;
+        add(kind == 0 ? TapeObject::Record : TapeObject::BadRecord, length, at, tape);
+        tape += length;
         at = next;
-        entries_.push_back(e);
     }
     fileEnd_ = at;
     end_ = tape;
     return true;
 }
 
+void TapeImage::add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint64_t tapeOffset)
+{
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        const bool record = kind == TapeObject::Record || kind == TapeObject::BadRecord;
+        if (record && length != 0 && last.kind == kind && last.length == length &&
+            fileOffset == last.fileOffset + last.count * (8 + padded(length)) &&
+            tapeOffset == last.tapeOffset + last.count * length) {
+            ++last.count;
+            ++count_;
+            return;
+        }
+    }
+    runs_.push_back(Run{kind, length, count_, 1, fileOffset, tapeOffset});
+    ++count_;
+}
+
+size_t TapeImage::runOf(size_t index) const
+{
+    // Passes go forward or backward through the runs: the last one found, or its neighbours.
+    for (size_t r = lastRun_ == 0 ? 0 : lastRun_ - 1; r < std::min(runs_.size(), lastRun_ + 2); ++r)
+        if (index >= runs_[r].first && index - runs_[r].first < runs_[r].count)
+            return lastRun_ = r;
+    const auto at = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                     [](size_t i, const Run& r) { return i < r.first; });
+    return lastRun_ = static_cast<size_t>(at - runs_.begin()) - 1;
+}
+
+TapeEntry TapeImage::entry(size_t index) const
+{
+    const Run& r = runs_[runOf(index)];
+    const uint64_t i = index - r.first;
+    return TapeEntry{r.kind, r.length, r.fileOffset + i * (8 + padded(r.length)), r.tapeOffset + i * r.length};
+}
+
 size_t TapeImage::firstAtOrAfter(uint64_t offset) const
 {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), offset,
-                                     [](const TapeEntry& e, uint64_t o) { return e.tapeOffset < o; });
-    return static_cast<size_t>(at - entries_.begin());
+    // The first run whose last entry starts at `offset` or behind it holds the answer.
+    const auto at = std::lower_bound(runs_.begin(), runs_.end(), offset, [](const Run& r, uint64_t o) {
+        return r.tapeOffset + (r.count - 1) * uint64_t{r.length} < o;
+    });
+    if (at == runs_.end())
+        return count_;
+    if (offset <= at->tapeOffset)
+        return at->first;
+    return at->first + static_cast<size_t>((offset - at->tapeOffset + at->length - 1) / at->length);
 }
 
 bool TapeImage::readRecord(size_t index, uint8_t* to, uint32_t count) const
 {
-    return file_.read(entries_[index].fileOffset + 4, to, count);
+    const uint64_t from = entry(index).fileOffset + 4;
+    const uint64_t written = writtenEnd();
+    if (from >= written) {
+        std::memcpy(to, pending_.data() + (from - written), count);
+        return true;
+    }
+    if (from >= aheadAt_ && from + count <= aheadAt_ + aheadSize_) {
+        std::memcpy(to, ahead_.get() + (from - aheadAt_), count);
+        return true;
+    }
+    // Backward passes and long records read only what they need.
+    if (count > kHostPiece || (aheadSize_ != 0 && from < aheadAt_))
+        return file_.read(from, to, count);
+    if (!ahead_)
+        ahead_ = std::make_unique<uint8_t[]>(kHostPiece);
+    const uint32_t span = static_cast<uint32_t>(std::min<uint64_t>(kHostPiece, written - from));
+    aheadSize_ = 0;
+    if (span < count || !file_.read(from, ahead_.get(), span))
+        return file_.read(from, to, count);
+    aheadAt_ = from;
+    aheadSize_ = span;
+    std::memcpy(to, ahead_.get(), count);
+    return true;
+}
+
+void TapeImage::forget(size_t index)
+{
+    if (index >= count_)
+        return;
+    const TapeEntry e = entry(index);
+    const size_t r = runOf(index);
+    const size_t kept = index - runs_[r].first;
+    runs_[r].count = kept;
+    runs_.resize(kept == 0 ? r : r + 1);
+    count_ = index;
+    lastRun_ = 0;
+    fileEnd_ = e.fileOffset;
+    end_ = e.tapeOffset;
+}
+
+bool TapeImage::flush()
+{
+    if (pending_.empty())
+        return true;
+    const uint64_t at = writtenEnd();
+    aheadSize_ = 0;
+    const bool written = file_.write(at, pending_.data(), static_cast<uint32_t>(pending_.size()));
+    pending_.clear();
+    if (!written) {
+        forget(pendingFirst_);
+        file_.truncate(at);
+        return false;
+    }
+    // The records stream on to storage while the drive goes on, in pieces of a few MiB, so the
+    // next mark waits for little.
+    if (fileEnd_ / kWritebackPiece != at / kWritebackPiece)
+        file_.startWriteback();
+    return true;
 }
 
 bool TapeImage::truncate(size_t index)
 {
-    if (index >= entries_.size())
-        return file_.size() <= fileEnd_ || file_.truncate(fileEnd_);  // a trailing end-of-medium word
-    const uint64_t fileAt = entries_[index].fileOffset;
-    const uint64_t tapeAt = entries_[index].tapeOffset;
-    if (!file_.truncate(fileAt))
+    if (index >= count_)
+        return file_.size() <= writtenEnd() || file_.truncate(writtenEnd());  // a trailing end-of-medium word
+    const TapeEntry e = entry(index);
+    aheadSize_ = 0;
+    if (e.fileOffset >= writtenEnd()) {
+        // Only records still buffered go: the file never had them.
+        pending_.resize(e.fileOffset - writtenEnd());
+        forget(index);
+        return true;
+    }
+    pending_.clear();
+    if (!file_.truncate(e.fileOffset))
         return false;
-    entries_.resize(index);
-    fileEnd_ = fileAt;
-    end_ = tapeAt;
+    forget(index);
     return true;
 }
 
 bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t length)
 {
-    const uint64_t each = 8 + padded(length);
-    std::vector<uint8_t> bytes(each * count, 0);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint8_t* record = bytes.data() + each * i;
-        dos::putLeDword(record, length);
-        std::memcpy(record + 4, data + uint64_t{length} * i, length);
-        dos::putLeDword(record + each - 4, length);
-    }
-    if (!truncate(entries_.size()) || !file_.write(fileEnd_, bytes.data(), static_cast<uint32_t>(bytes.size())))
+    if (!truncate(count_))
         return false;
-    // The records stream on to storage while the drive goes on, in pieces of a few MiB, so the
-    // next mark waits for little.
-    if ((fileEnd_ + bytes.size()) / kWritebackPiece != fileEnd_ / kWritebackPiece)
-        file_.startWriteback();
+    const uint32_t each = 8 + padded(length);
+    uint8_t word[4];
+    dos::putLeDword(word, length);
     for (uint32_t i = 0; i < count; ++i) {
-        TapeEntry e;
-        e.length = length;
-        e.fileOffset = fileEnd_;
-        e.tapeOffset = end_;
-        entries_.push_back(e);
+        if (pending_.empty()) {
+            pending_.reserve(kHostPiece + each);
+            pendingFirst_ = count_;
+        }
+        const uint8_t* record = data + uint64_t{length} * i;
+        pending_.insert(pending_.end(), word, word + 4);
+        pending_.insert(pending_.end(), record, record + length);
+        if (length & 1)
+            pending_.push_back(0);
+        pending_.insert(pending_.end(), word, word + 4);
+        add(TapeObject::Record, length, fileEnd_, end_);
         fileEnd_ += each;
         end_ += length;
+        if (pending_.size() >= kHostPiece && !flush())
+            return false;
     }
     return true;
 }
@@ -197,15 +306,12 @@ bool TapeImage::appendMark(TapeObject kind)
     uint8_t word[4];
     dos::putLeDword(word, kind == TapeObject::Setmark ? kSetmarkWord : kFilemarkWord);
     // A mark empties the drive's buffer: it and the records before it are on the medium.
-    if (!truncate(entries_.size()) || !file_.write(fileEnd_, word, sizeof word) || !file_.sync())
+    if (!truncate(count_) || !flush() || !file_.write(fileEnd_, word, sizeof word) || !file_.sync())
         return false;
-    TapeEntry e;
-    e.kind = kind;
-    e.fileOffset = fileEnd_;
-    e.tapeOffset = markStart(end_);
-    entries_.push_back(e);
+    const uint64_t start = markStart(end_);
+    add(kind, 0, fileEnd_, start);
     fileEnd_ += sizeof word;
-    end_ = e.tapeOffset + kTapeMarkLength;
+    end_ = start + kTapeMarkLength;
     return true;
 }
 

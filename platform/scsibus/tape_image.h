@@ -5,6 +5,7 @@
 // storage with the next mark, `sync` (rewind, unload) or the close, as a buffered drive's
 // records reach the medium; marks and cuts are on it when they return.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,19 @@ constexpr uint32_t kMaxTapeRecord = 0x00FFFFFF;
 
 class TapeImage {
 public:
+    TapeImage() = default;
+    ~TapeImage() { close(); }
+    TapeImage(const TapeImage&) = delete;
+    TapeImage& operator=(const TapeImage&) = delete;
+
     // Writes a blank cartridge; never replaces an existing file.
     static bool create(const std::string& path, const TapeCartridge& cartridge, std::string& error);
 
     // Opens, locks and reads the whole layout; false with the reason when the file is no tape.
     bool open(const std::string& path, bool readOnly, std::string& error);
-    void close() { file_.close(); }
+    void close();
     // Puts every record written so far on the host's storage.
-    bool sync() { return file_.sync(); }
+    bool sync() { return flush() && file_.sync(); }
     bool isOpen() const { return file_.isOpen(); }
 
     const TapeCartridge& cartridge() const { return cartridge_; }
@@ -48,10 +54,10 @@ public:
     bool writeProtected() const { return cartridge_.writeProtected || file_.readOnly(); }
 
     // Entries in tape order; index count() is the end of the recorded data.
-    size_t count() const { return entries_.size(); }
-    const TapeEntry& entry(size_t index) const { return entries_[index]; }
+    size_t count() const { return count_; }
+    TapeEntry entry(size_t index) const;
     // Tape used before entry `index` (the end of data for index count()).
-    uint64_t tapeOffset(size_t index) const { return index < entries_.size() ? entries_[index].tapeOffset : end_; }
+    uint64_t tapeOffset(size_t index) const { return index < count_ ? entry(index).tapeOffset : end_; }
     // The first entry that starts at `offset` or behind it (count() when none does).
     size_t firstAtOrAfter(uint64_t offset) const;
     uint64_t capacityBytes() const { return static_cast<uint64_t>(cartridge_.capacityKib) * 1024; }
@@ -59,15 +65,45 @@ public:
     bool readRecord(size_t index, uint8_t* to, uint32_t count) const;
     // Everything from entry `index` on is gone; then the new entry follows the rest.
     bool truncate(size_t index);
-    // `count` records of `length` bytes each, in one durable write.
+    // `count` records of `length` bytes each. A failure to put records on the host's storage
+    // loses every record not yet there: the tape then ends behind the last one written.
     bool appendRecords(const uint8_t* data, uint32_t count, uint32_t length);
     bool appendMark(TapeObject kind);
 
+private:
+    // Records of one kind and length that follow each other on tape and in the file, or a mark
+    // on its own: the layout of a long tape in a few entries.
+    struct Run {
+        TapeObject kind = TapeObject::Record;
+        uint32_t length = 0;
+        size_t first = 0;
+        size_t count = 0;
+        uint64_t fileOffset = 0;
+        uint64_t tapeOffset = 0;
+    };
+
+    void add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint64_t tapeOffset);
+    size_t runOf(size_t index) const;
+    // Drops the entries from `index` on from the layout (the file is the caller's).
+    void forget(size_t index);
+    // Writes the records buffered since the last flush behind the file's end.
+    bool flush();
+    uint64_t writtenEnd() const { return fileEnd_ - pending_.size(); }
+
     ImageFile file_;
     TapeCartridge cartridge_;
-    std::vector<TapeEntry> entries_;
+    std::vector<Run> runs_;
+    size_t count_ = 0;
+    mutable size_t lastRun_ = 0;
     uint64_t fileEnd_ = 0;
     uint64_t end_ = 0;
+    // Records not yet handed to the host, from entry `pendingFirst_` on.
+    std::vector<uint8_t> pending_;
+    size_t pendingFirst_ = 0;
+    // The file's bytes from `aheadAt_` on, read ahead of a forward pass.
+    mutable std::unique_ptr<uint8_t[]> ahead_;
+    mutable uint64_t aheadAt_ = 0;
+    mutable uint32_t aheadSize_ = 0;
 };
 
 }  // namespace scsibus

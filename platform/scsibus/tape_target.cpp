@@ -220,6 +220,7 @@ void TapeTarget::rewind(Request& request)
         return;
     // Buffered records are written out before the tape moves.
     if (!image_.sync()) {
+        position_ = std::min(position_, image_.count());
         request.checkCondition(kWriteError);
         return;
     }
@@ -258,23 +259,27 @@ void TapeTarget::transfer(Request& request, Pass pass, uint32_t count, bool fixe
             return;
         }
         const size_t at = reverse ? position_ - 1 : position_;
-        const TapeEntry& e = image_.entry(at);
+        const TapeEntry e = image_.entry(at);
         // A mark is passed: the tape stands behind it in the direction of travel.
         position_ = reverse ? position_ - 1 : position_ + 1;
         if (isMark(e.kind)) {
             request.checkCondition(markMet(e.kind, left));
             return;
         }
-        record.resize(e.length);
-        if (e.kind == TapeObject::BadRecord || !image_.readRecord(at, record.data(), e.length)) {
+        const uint32_t moved = std::min(e.length, length);
+        const uint64_t slot = uint64_t{i} * length;
+        // A forward read takes the record's head straight into the host's buffer.
+        const bool direct = pass == Pass::Read && to != nullptr;
+        if (!direct)
+            record.resize(e.length);
+        if (e.kind == TapeObject::BadRecord ||
+            !(direct ? image_.readRecord(at, to + slot, moved) : image_.readRecord(at, record.data(), e.length))) {
             request.checkCondition(residue(kUnrecoveredReadError, left));
             return;
         }
         if (reverse)
             std::reverse(record.begin(), record.end());
-        const uint32_t moved = std::min(e.length, length);
-        const uint64_t slot = uint64_t{i} * length;
-        if (to)
+        if (to && !direct)
             std::memcpy(to + slot, record.data(), moved);
         if (compare && std::memcmp(compare + slot, record.data(), moved) != 0) {
             request.checkCondition(residue(kMiscompare, left));
@@ -368,6 +373,8 @@ void TapeTarget::write(Request& request)
     const uint32_t fit = static_cast<uint32_t>(std::min<uint64_t>(blocks, room / length));
     const int64_t unwritten = fixed ? int64_t{blocks} - fit : count;
     if (!image_.truncate(position_) || (fit != 0 && !image_.appendRecords(from, fit, length))) {
+        // Records the drive had buffered may be lost with these.
+        position_ = std::min(position_, image_.count());
         request.checkCondition(residue(kWriteError, fixed ? blocks : count));
         return;
     }
@@ -396,6 +403,7 @@ void TapeTarget::writeFilemarks(Request& request)
             return;
         }
         if (!image_.truncate(position_) || !image_.appendMark(setmark ? TapeObject::Setmark : TapeObject::Filemark)) {
+            position_ = std::min(position_, image_.count());
             request.checkCondition(residue(kWriteError, int64_t{count} - i));
             return;
         }
@@ -424,7 +432,7 @@ void TapeTarget::spaceBlocks(Request& request, int32_t count)
             request.checkCondition(count < 0 ? beginningOfMedium(sign * (wanted - i)) : endOfData(wanted - i));
             return;
         }
-        const TapeEntry& e = image_.entry(count < 0 ? position_ - 1 : position_);
+        const TapeEntry e = image_.entry(count < 0 ? position_ - 1 : position_);
         position_ = count < 0 ? position_ - 1 : position_ + 1;
         if (isMark(e.kind)) {
             // Spacing backwards leaves the tape on the near side of the mark.
@@ -443,7 +451,7 @@ void TapeTarget::spaceMarks(Request& request, int32_t count, TapeObject mark)
             request.checkCondition(count < 0 ? beginningOfMedium(sign * (wanted - passed)) : endOfData(wanted - passed));
             return;
         }
-        const TapeEntry& e = image_.entry(count < 0 ? position_ - 1 : position_);
+        const TapeEntry e = image_.entry(count < 0 ? position_ - 1 : position_);
         position_ = count < 0 ? position_ - 1 : position_ + 1;
         if (e.kind == mark)
             ++passed;
@@ -563,6 +571,7 @@ void TapeTarget::loadUnload(Request& request)
         return;
     }
     if (!image_.sync()) {
+        position_ = std::min(position_, image_.count());
         request.checkCondition(kWriteError);
         return;
     }

@@ -392,6 +392,86 @@ TEST_F(Tape, FramedDensityAddressesPhysicalBlocks)
     EXPECT_EQ(drive->position(), 30u);
 }
 
+TEST_F(Tape, LongTapeReadsBackWhileBufferedAndAfterCuts)
+{
+    // Enough 1024-byte blocks that the drive hands them to the host in several pieces, some of
+    // them still buffered when they are read, sought and cut.
+    const std::string path = blank("long.tap", 0x11, 4096);
+    insert(path, true, 1024);
+    auto value = [](uint32_t block) { return static_cast<uint8_t>(block * 7 + 3); };
+    auto put = [&](uint32_t from, uint32_t count) {
+        std::vector<uint8_t> b(count * 1024);
+        for (uint32_t i = 0; i < count; ++i)
+            std::fill_n(b.begin() + i * 1024, 1024, value(from + i));
+        return run(cdb6(0x0A, 1, static_cast<int32_t>(count)), count * 1024, Direction::Out, b).status;
+    };
+    auto check = [&](uint32_t from, uint32_t count) {
+        const Outcome o = read(count, 1024);
+        EXPECT_EQ(o.status, 0) << "from block " << from;
+        for (uint32_t i = 0; i < count; ++i)
+            if (o.data[i * 1024] != value(from + i) || o.data[i * 1024 + 1023] != value(from + i)) {
+                ADD_FAILURE() << "block " << from + i;
+                return;
+            }
+    };
+    for (uint32_t b = 0; b < 700; b += 100)
+        ASSERT_EQ(put(b, 100), 0);
+    ASSERT_EQ(marks(1, false).status, 0);
+    ASSERT_EQ(put(701, 300), 0);
+
+    // Read and cut among the records still buffered.
+    space(-21, 0);
+    Outcome o = run(cdb6(0x0F, 1, 2), 2048);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[0], value(979));
+    EXPECT_EQ(o.data[1024], value(978));
+    space(2, 0);
+    ASSERT_EQ(drive->position(), 980u);
+    ASSERT_EQ(put(1900, 5), 0);
+    space(-6, 0);
+    check(979, 1);
+    check(1900, 5);
+    EXPECT_EQ(read(1, 1024).key, 0x8);
+
+    // Spacing stops at the filemark (entry 700).
+    auto go = [&](uint32_t position) {
+        run({0x01, 0, 0, 0, 0, 0});
+        space(static_cast<int32_t>(std::min(position, 701u)), 0);
+        if (position > 701)
+            space(static_cast<int32_t>(position - 701), 0);
+        ASSERT_EQ(drive->position(), position);
+    };
+    // Every position seeks back to itself through its physical address.
+    for (uint32_t position : {0u, 13u, 14u, 650u, 700u, 701u, 950u, 984u}) {
+        go(position);
+        const uint32_t physical = address();
+        EXPECT_EQ(physical, position + 2 * (position / 14));
+        run({0x01, 0, 0, 0, 0, 0});
+        run({0x0C, 0, static_cast<uint8_t>(physical >> 16), static_cast<uint8_t>(physical >> 8),
+             static_cast<uint8_t>(physical), 0});
+        EXPECT_EQ(drive->position(), position);
+    }
+    go(600);
+    check(600, 100);
+    EXPECT_TRUE(read(1, 1024).filemark);
+    check(701, 279);
+    check(1900, 5);
+    EXPECT_EQ(read(1, 1024).key, 0x8);
+
+    // A cut among the records on the host drops those still buffered behind them.
+    go(100);
+    ASSERT_EQ(put(2100, 1), 0);
+    space(-50, 0);
+    ASSERT_EQ(put(2200, 1), 0);
+    EXPECT_EQ(read(1, 1024).key, 0x8);
+
+    drive.reset();
+    insert(path, true, 1024);
+    check(0, 51);
+    check(2200, 1);
+    EXPECT_EQ(read(1, 1024).key, 0x8);
+}
+
 TEST_F(Tape, ImageLayoutIsTheDocumentedOne)
 {
     const std::string path = blank("i.tap", 0x15, 4096);
