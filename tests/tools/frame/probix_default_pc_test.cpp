@@ -1,7 +1,10 @@
 // Probix on the default PC as a first run makes it: the tape drive is known from the drive
-// table in the working directory, so its menu offers every tape command and they succeed.
+// table in the working directory, so its menu offers every tape command and they succeed, and
+// the default log copies every file of the PC that it names.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "probix_fixture.h"
@@ -13,8 +16,9 @@ struct ProbixOnTheDefaultPc : probix_test::ProbixFixture {
     test_support::DefaultPc defaultPc;
 };
 
-TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndItsCommandsSucceed)
+TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndTheLogCopiesThePcsFiles)
 {
+    press(probix_test::kDefaultLogButton);
     std::string name, status;
     UINT retension = 0;
     // The tape drive at 0:2, chosen as from the bus scan window.
@@ -31,6 +35,13 @@ TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndItsCommandsSucceed)
     EXPECT_EQ(name.rfind("SIM TAPE", 0), 0u) << name;
     EXPECT_EQ(retension & (MF_GRAYED | MF_DISABLED), 0u);
     EXPECT_EQ(status, "Tape retension operation completed successfully.");
+
+    std::ifstream in(defaultPc.onC("PROBIX.LOG"), std::ios::binary);
+    const std::string log(std::istreambuf_iterator<char>(in), {});
+    for (const char* file : {" C:\\CONFIG.SYS ", " C:\\AUTOEXEC.BAT ", " C:\\WINDOWS\\WIN.INI ",
+                             " C:\\WINDOWS\\SYSTEM.INI ", " C:\\TVKSCSI.INI "})
+        EXPECT_NE(log.find(file), std::string::npos) << file;
+    EXPECT_NE(log.find("[TavikSCSI Backup]"), std::string::npos);
 }
 
 }  // namespace

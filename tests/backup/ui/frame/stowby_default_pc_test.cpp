@@ -1,7 +1,10 @@
 // Stowby on the default PC as a first run makes it: the tape drive is known from the drive
-// table beside the program, offered under "Backup Files To:" and formats the blank tape.
+// table beside the program, offered under "Backup Files To:" and formats the blank tape; the
+// program's section goes into the settings file that Panora finds.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "backup/engine/media_info.h"
@@ -48,6 +51,11 @@ TEST_F(StowbyOnTheDefaultPc, TheDefaultTapeDriveIsKnownOfferedAndFormatsTheBlank
         menu('F', "x");
     });
     runProgram();
+    std::ifstream in(defaultPc_.onC("TVKSCSI.INI"), std::ios::binary);
+    const std::string settings(std::istreambuf_iterator<char>(in), {});
+    const size_t section = settings.find("[TavikSCSI Backup]");
+    ASSERT_NE(section, std::string::npos) << settings;
+    EXPECT_NE(settings.find("VERSION=", section), std::string::npos) << settings;
 }
 
 }  // namespace
