@@ -124,7 +124,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
         }
         if (word == kFilemarkWord || word == kSetmarkWord) {
             const uint64_t start = markStart(tape);
-            add(word == kFilemarkWord ? TapeObject::Filemark : TapeObject::Setmark, 0, at, start);
+            add(word == kFilemarkWord ? TapeObject::Filemark : TapeObject::Setmark, 0, at, start, 1);
             tape = start + kTapeMarkLength;
             at += 4;
             continue;
@@ -136,7 +136,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
         const uint64_t next = at + 8 + padded(length);
         if (next > size || !file_.read(next - 4, bytes, 4) || dos::leDword(bytes) != word)
             return fail("record at byte " + std::to_string(at) + " has no matching trailing length");
-        add(kind == 0 ? TapeObject::Record : TapeObject::BadRecord, length, at, tape);
+        add(kind == 0 ? TapeObject::Record : TapeObject::BadRecord, length, at, tape, 1);
         tape += length;
         at = next;
     }
@@ -145,21 +145,27 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
     return true;
 }
 
-void TapeImage::add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint64_t tapeOffset)
+void TapeImage::add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint64_t tapeOffset, size_t count)
 {
-    if (!runs_.empty()) {
+    const bool record = kind == TapeObject::Record || kind == TapeObject::BadRecord;
+    if (!runs_.empty() && record && length != 0) {
         Run& last = runs_.back();
-        const bool record = kind == TapeObject::Record || kind == TapeObject::BadRecord;
-        if (record && length != 0 && last.kind == kind && last.length == length &&
+        if (last.kind == kind && last.length == length &&
             fileOffset == last.fileOffset + last.count * (8 + padded(length)) &&
             tapeOffset == last.tapeOffset + last.count * length) {
-            ++last.count;
-            ++count_;
+            last.count += count;
+            count_ += count;
             return;
         }
     }
-    runs_.push_back(Run{kind, length, count_, 1, fileOffset, tapeOffset});
-    ++count_;
+    if (record && length != 0) {
+        runs_.push_back(Run{kind, length, count_, count, fileOffset, tapeOffset});
+        count_ += count;
+        return;
+    }
+    // Marks and empty records each stand alone.
+    for (size_t i = 0; i < count; ++i)
+        runs_.push_back(Run{kind, length, count_++, 1, fileOffset + i * 8, tapeOffset});
 }
 
 size_t TapeImage::runOf(size_t index) const
@@ -237,12 +243,12 @@ void TapeImage::forget(size_t index)
 
 bool TapeImage::flush()
 {
-    if (pending_.empty())
+    if (pendingSize_ == 0)
         return true;
     const uint64_t at = writtenEnd();
     aheadSize_ = 0;
-    const bool written = file_.write(at, pending_.data(), static_cast<uint32_t>(pending_.size()));
-    pending_.clear();
+    const bool written = file_.write(at, pending_.data(), static_cast<uint32_t>(pendingSize_));
+    pendingSize_ = 0;
     if (!written) {
         forget(pendingFirst_);
         file_.truncate(at);
@@ -263,11 +269,11 @@ bool TapeImage::truncate(size_t index)
     aheadSize_ = 0;
     if (e.fileOffset >= writtenEnd()) {
         // Only records still buffered go: the file never had them.
-        pending_.resize(e.fileOffset - writtenEnd());
+        pendingSize_ = e.fileOffset - writtenEnd();
         forget(index);
         return true;
     }
-    pending_.clear();
+    pendingSize_ = 0;
     if (!file_.truncate(e.fileOffset))
         return false;
     forget(index);
@@ -279,23 +285,23 @@ bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t leng
     if (!truncate(count_))
         return false;
     const uint32_t each = 8 + padded(length);
-    uint8_t word[4];
-    dos::putLeDword(word, length);
+    // The layout takes them all at once; a failed hand-over forgets them again.
+    add(TapeObject::Record, length, fileEnd_, end_, count);
     for (uint32_t i = 0; i < count; ++i) {
-        if (pending_.empty()) {
-            pending_.reserve(kHostPiece + each);
-            pendingFirst_ = count_;
-        }
-        const uint8_t* record = data + uint64_t{length} * i;
-        pending_.insert(pending_.end(), word, word + 4);
-        pending_.insert(pending_.end(), record, record + length);
+        if (pendingSize_ == 0)
+            pendingFirst_ = count_ - (count - i);
+        if (pending_.size() < pendingSize_ + each)
+            pending_.resize(std::max<size_t>(kHostPiece + each, pendingSize_ + each));
+        uint8_t* at = pending_.data() + pendingSize_;
+        dos::putLeDword(at, length);
+        std::memcpy(at + 4, data + uint64_t{length} * i, length);
         if (length & 1)
-            pending_.push_back(0);
-        pending_.insert(pending_.end(), word, word + 4);
-        add(TapeObject::Record, length, fileEnd_, end_);
+            at[4 + length] = 0;
+        dos::putLeDword(at + each - 4, length);
+        pendingSize_ += each;
         fileEnd_ += each;
         end_ += length;
-        if (pending_.size() >= kHostPiece && !flush())
+        if (pendingSize_ >= kHostPiece && !flush())
             return false;
     }
     return true;
@@ -309,7 +315,7 @@ bool TapeImage::appendMark(TapeObject kind)
     if (!truncate(count_) || !flush() || !file_.write(fileEnd_, word, sizeof word) || !file_.sync())
         return false;
     const uint64_t start = markStart(end_);
-    add(kind, 0, fileEnd_, start);
+    add(kind, 0, fileEnd_, start, 1);
     fileEnd_ += sizeof word;
     end_ = start + kTapeMarkLength;
     return true;

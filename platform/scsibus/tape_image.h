@@ -82,13 +82,13 @@ private:
         uint64_t tapeOffset = 0;
     };
 
-    void add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint64_t tapeOffset);
+    void add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint64_t tapeOffset, size_t count);
     size_t runOf(size_t index) const;
     // Drops the entries from `index` on from the layout (the file is the caller's).
     void forget(size_t index);
     // Writes the records buffered since the last flush behind the file's end.
     bool flush();
-    uint64_t writtenEnd() const { return fileEnd_ - pending_.size(); }
+    uint64_t writtenEnd() const { return fileEnd_ - pendingSize_; }
 
     ImageFile file_;
     TapeCartridge cartridge_;
@@ -99,6 +99,7 @@ private:
     uint64_t end_ = 0;
     // Records not yet handed to the host, from entry `pendingFirst_` on.
     std::vector<uint8_t> pending_;
+    size_t pendingSize_ = 0;
     size_t pendingFirst_ = 0;
     // The file's bytes from `aheadAt_` on, read ahead of a forward pass.
     mutable std::unique_ptr<uint8_t[]> ahead_;
