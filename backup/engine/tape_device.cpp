@@ -516,8 +516,8 @@ EngineErrorCode TapeDevice::putBytes(const uint8_t* data, uint32_t count)
         done += take;
         if (frameFill_ < frameDataSize_)
             break;
+        // The next frame overwrites this one's data area before it is written.
         const EngineErrorCode rc = writeFrame();
-        std::memset(frame(), 0, kTransferSize);
         frameFill_ = 0;
         if (rc != eEngineOk) {
             if (result == eEngineOk)
