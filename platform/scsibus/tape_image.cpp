@@ -48,6 +48,11 @@ void putHeaderRecord(const TapeCartridge& c, uint8_t* out)
     dos::putLeDword(out + 4 + kHeaderLength, kHeaderClass << 28 | kHeaderLength);
 }
 
+bool isMarkKind(TapeObject kind)
+{
+    return kind == TapeObject::Filemark || kind == TapeObject::Setmark;
+}
+
 }  // namespace
 
 bool TapeImage::create(const std::string& path, const TapeCartridge& cartridge, std::string& error)
@@ -171,12 +176,38 @@ void TapeImage::add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint6
 size_t TapeImage::runOf(size_t index) const
 {
     // Passes go forward or backward through the runs: the last one found, or its neighbours.
-    for (size_t r = lastRun_ == 0 ? 0 : lastRun_ - 1; r < std::min(runs_.size(), lastRun_ + 2); ++r)
-        if (index >= runs_[r].first && index - runs_[r].first < runs_[r].count)
-            return lastRun_ = r;
+    auto holds = [&](size_t r) {
+        return r < runs_.size() && index >= runs_[r].first && index - runs_[r].first < runs_[r].count;
+    };
+    if (holds(lastRun_))
+        return lastRun_;
+    if (holds(lastRun_ + 1))
+        return ++lastRun_;
+    if (lastRun_ > 0 && holds(lastRun_ - 1))
+        return --lastRun_;
     const auto at = std::upper_bound(runs_.begin(), runs_.end(), index,
                                      [](size_t i, const Run& r) { return i < r.first; });
     return lastRun_ = static_cast<size_t>(at - runs_.begin()) - 1;
+}
+
+size_t TapeImage::nextMark(size_t index) const
+{
+    if (index >= count_)
+        return kNoMark;
+    for (size_t r = runOf(index); r < runs_.size(); ++r)
+        if (isMarkKind(runs_[r].kind))
+            return runs_[r].first;
+    return kNoMark;
+}
+
+size_t TapeImage::previousMark(size_t index) const
+{
+    if (index == 0 || count_ == 0)
+        return kNoMark;
+    for (size_t r = runOf(std::min(index, count_) - 1) + 1; r-- > 0;)
+        if (isMarkKind(runs_[r].kind))
+            return runs_[r].first;
+    return kNoMark;
 }
 
 TapeEntry TapeImage::entry(size_t index) const

@@ -4,6 +4,7 @@
 // capacity and write-protect tab. The drive writes in buffered mode: records reach the host's
 // storage with the next mark, `sync` (rewind, unload) or the close, as a buffered drive's
 // records reach the medium; marks and cuts are on it when they return.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,11 @@ public:
     uint64_t tapeOffset(size_t index) const { return index < count_ ? entry(index).tapeOffset : end_; }
     // The first entry that starts at `offset` or behind it (count() when none does).
     size_t firstAtOrAfter(uint64_t offset) const;
+    // The first mark at entry `index` or behind it, and the last one before `index`;
+    // kNoMark when there is none.
+    static constexpr size_t kNoMark = SIZE_MAX;
+    size_t nextMark(size_t index) const;
+    size_t previousMark(size_t index) const;
     uint64_t capacityBytes() const { return static_cast<uint64_t>(cartridge_.capacityKib) * 1024; }
 
     bool readRecord(size_t index, uint8_t* to, uint32_t count) const;

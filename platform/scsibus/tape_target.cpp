@@ -425,21 +425,39 @@ void TapeTarget::seekBlock(Request& request)
 
 void TapeTarget::spaceBlocks(Request& request, int32_t count)
 {
+    // The tape runs on to the next mark in the direction of travel, passing the records between.
     const int64_t wanted = count < 0 ? -int64_t{count} : count;
-    const int64_t sign = count < 0 ? -1 : 1;
-    for (int64_t i = 0; i < wanted; ++i) {
-        if (count < 0 ? position_ == 0 : position_ == image_.count()) {
-            request.checkCondition(count < 0 ? beginningOfMedium(sign * (wanted - i)) : endOfData(wanted - i));
+    const size_t from = position_;
+    if (count >= 0) {
+        const size_t mark = image_.nextMark(from);
+        const size_t stop = mark == TapeImage::kNoMark ? image_.count() : mark;
+        if (int64_t(stop - from) >= wanted) {
+            position_ = from + static_cast<size_t>(wanted);
             return;
         }
-        const TapeEntry e = image_.entry(count < 0 ? position_ - 1 : position_);
-        position_ = count < 0 ? position_ - 1 : position_ + 1;
-        if (isMark(e.kind)) {
-            // Spacing backwards leaves the tape on the near side of the mark.
-            request.checkCondition(markMet(e.kind, sign * (wanted - i)));
+        if (mark == TapeImage::kNoMark) {
+            position_ = stop;
+            request.checkCondition(endOfData(wanted - int64_t(stop - from)));
             return;
         }
+        position_ = mark + 1;
+        request.checkCondition(markMet(image_.entry(mark).kind, wanted - int64_t(mark - from)));
+        return;
     }
+    const size_t mark = image_.previousMark(from);
+    const size_t records = mark == TapeImage::kNoMark ? from : from - 1 - mark;
+    if (int64_t(records) >= wanted) {
+        position_ = from - static_cast<size_t>(wanted);
+        return;
+    }
+    if (mark == TapeImage::kNoMark) {
+        position_ = 0;
+        request.checkCondition(beginningOfMedium(-(wanted - int64_t(records))));
+        return;
+    }
+    // Spacing backwards leaves the tape on the near side of the mark.
+    position_ = mark;
+    request.checkCondition(markMet(image_.entry(mark).kind, -(wanted - int64_t(records))));
 }
 
 void TapeTarget::spaceMarks(Request& request, int32_t count, TapeObject mark)
@@ -447,13 +465,14 @@ void TapeTarget::spaceMarks(Request& request, int32_t count, TapeObject mark)
     const int64_t wanted = count < 0 ? -int64_t{count} : count;
     const int64_t sign = count < 0 ? -1 : 1;
     for (int64_t passed = 0; passed < wanted;) {
-        if (count < 0 ? position_ == 0 : position_ == image_.count()) {
+        const size_t at = count < 0 ? image_.previousMark(position_) : image_.nextMark(position_);
+        if (at == TapeImage::kNoMark) {
+            position_ = count < 0 ? 0 : image_.count();
             request.checkCondition(count < 0 ? beginningOfMedium(sign * (wanted - passed)) : endOfData(wanted - passed));
             return;
         }
-        const TapeEntry e = image_.entry(count < 0 ? position_ - 1 : position_);
-        position_ = count < 0 ? position_ - 1 : position_ + 1;
-        if (e.kind == mark)
+        position_ = count < 0 ? at : at + 1;
+        if (image_.entry(at).kind == mark)
             ++passed;
     }
 }
