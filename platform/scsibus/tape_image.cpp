@@ -86,6 +86,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
     count_ = 0;
     lastRun_ = 0;
     aheadSize_ = 0;
+    lastRead_ = 0;
     if (!file_.open(path, readOnly, error, ImageFile::Durability::onSync))
         return false;
     auto fail = [&](const std::string& why) {
@@ -230,9 +231,9 @@ size_t TapeImage::firstAtOrAfter(uint64_t offset) const
     return at->first + static_cast<size_t>((offset - at->tapeOffset + at->length - 1) / at->length);
 }
 
-bool TapeImage::readRecord(size_t index, uint8_t* to, uint32_t count) const
+bool TapeImage::readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) const
 {
-    const uint64_t from = entry(index).fileOffset + 4;
+    const uint64_t from = e.fileOffset + 4;
     const uint64_t written = writtenEnd();
     if (from >= written) {
         std::memcpy(to, pending_.data() + (from - written), count);
@@ -243,7 +244,9 @@ bool TapeImage::readRecord(size_t index, uint8_t* to, uint32_t count) const
         return true;
     }
     // Backward passes and long records read only what they need.
-    if (count > kHostPiece || (aheadSize_ != 0 && from < aheadAt_))
+    const bool backward = from < lastRead_;
+    lastRead_ = from;
+    if (count > kHostPiece || backward)
         return file_.read(from, to, count);
     if (!ahead_)
         ahead_ = std::make_unique<uint8_t[]>(kHostPiece);

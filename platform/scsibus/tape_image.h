@@ -68,7 +68,8 @@ public:
     size_t previousMark(size_t index) const;
     uint64_t capacityBytes() const { return static_cast<uint64_t>(cartridge_.capacityKib) * 1024; }
 
-    bool readRecord(size_t index, uint8_t* to, uint32_t count) const;
+    // The first `count` bytes of the record `e` (an entry of this image).
+    bool readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) const;
     // Everything from entry `index` on is gone; then the new entry follows the rest.
     bool truncate(size_t index);
     // `count` records of `length` bytes each. A failure to put records on the host's storage
@@ -111,6 +112,7 @@ private:
     mutable std::unique_ptr<uint8_t[]> ahead_;
     mutable uint64_t aheadAt_ = 0;
     mutable uint32_t aheadSize_ = 0;
+    mutable uint64_t lastRead_ = 0;
 };
 
 }  // namespace scsibus

@@ -273,7 +273,7 @@ void TapeTarget::transfer(Request& request, Pass pass, uint32_t count, bool fixe
         if (!direct)
             record.resize(e.length);
         if (e.kind == TapeObject::BadRecord ||
-            !(direct ? image_.readRecord(at, to + slot, moved) : image_.readRecord(at, record.data(), e.length))) {
+            !(direct ? image_.readRecord(e, to + slot, moved) : image_.readRecord(e, record.data(), e.length))) {
             request.checkCondition(residue(kUnrecoveredReadError, left));
             return;
         }
