@@ -262,6 +262,10 @@ EngineErrorCode TapeDevice::checkReady()
 EngineErrorCode TapeDevice::rewind(int check)
 {
     if (check != 0) {
+        // The drive object comes with the first readiness check; a rewind may be the first
+        // thing asked of the device.
+        if (!drive_)
+            checkReady();
         if (!drive_ || drive_->isDriveReady() != eScsiSuccess)
             return eDriveNotReady;
     } else if (const EngineErrorCode ready = checkReady()) {

@@ -46,6 +46,7 @@ Product = SIM TAPE
 
 constexpr uint8_t kTestUnitReady = 0x00;
 constexpr uint8_t kWrite = 0x0A;
+constexpr uint8_t kRewind = 0x01;
 
 std::vector<uint8_t> pattern(size_t size, uint32_t seed)
 {
@@ -192,6 +193,16 @@ TEST_F(TapeDeviceTest, CheckReadySendsFiveTestUnitReadyAndClassifiesTheTape)
     // No cartridge: "no tape" stays 33 whatever the block size says.
     TapeDevice empty(0, 3, 0);
     EXPECT_EQ(empty.checkReady(), 33);
+}
+
+// The backup program's Rewind Tape may be the first thing a device is asked.
+TEST_F(TapeDeviceTest, ARewindAskedFirstOpensTheDriveAndRewinds)
+{
+    TapeDevice device(0, 2, 0, "SIM");
+    scsibus::bus().trace().enable(true);
+    const size_t before = mark();
+    EXPECT_EQ(device.rewind(1), 0);
+    EXPECT_EQ(sent(before, kRewind), 1u);
 }
 
 TEST_F(TapeDeviceTest, SetsReadBackFrameForFrameWithAndWithoutParity)
