@@ -1,9 +1,11 @@
 // The simulated tape drive and its cartridge images.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -470,6 +472,39 @@ TEST_F(Tape, LongTapeReadsBackWhileBufferedAndAfterCuts)
     check(0, 51);
     check(2200, 1);
     EXPECT_EQ(read(1, 1024).key, 0x8);
+}
+
+TEST_F(Tape, RecordsTheHostCannotTakeAreLostWithTheirWrite)
+{
+    insert(blank("host.tap", 0x13, 4096), true, 1024);
+    ASSERT_EQ(write(3, 1, 1024).status, 0);
+    ASSERT_EQ(marks(1, false).status, 0);
+    ASSERT_EQ(write(100, 10, 1024).status, 0);
+
+    // The host's file may not grow by more than a few records when the buffer goes out.
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = 24 + 3 * 1032 + 4 + 10 * 1032;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Outcome o = marks(1, false);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_EQ(o.key, 0x3);
+    EXPECT_EQ(o.asc, 0x0C);
+
+    // The tape ends behind the filemark, and takes records there again.
+    EXPECT_EQ(drive->position(), 4u);
+    EXPECT_EQ(read(1, 1024).key, 0x8);
+    ASSERT_EQ(write(2, 50, 1024).status, 0);
+    ASSERT_EQ(marks(1, false).status, 0);
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+    space(1, 1);
+    Outcome back = read(3, 1024);
+    EXPECT_TRUE(back.filemark);
+    EXPECT_EQ(back.information, 1);
+    EXPECT_EQ(back.data[1024], 51);
 }
 
 TEST_F(Tape, ImageLayoutIsTheDocumentedOne)
