@@ -338,7 +338,9 @@ bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t leng
         if (pendingSize_ >= kHostPiece && !flush())
             return false;
     }
-    return true;
+    // No record is acknowledged before it is in the image; the buffer only gathers a WRITE's
+    // records into one host write.
+    return flush();
 }
 
 bool TapeImage::appendMark(TapeObject kind)

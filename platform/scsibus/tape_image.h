@@ -1,9 +1,10 @@
 #pragma once
 // A tape cartridge as an image file (format in README.md, "Tape images"): the records and marks
 // of a SIMH-style .tap file behind one header record that holds the cartridge's density code,
-// capacity and write-protect tab. The drive writes in buffered mode: records reach the host's
-// storage with the next mark, `sync` (rewind, unload) or the close, as a buffered drive's
-// records reach the medium; marks and cuts are on it when they return.
+// capacity and write-protect tab. A WRITE's records are in the image file when it returns. The
+// drive writes in buffered mode: records reach the host's storage with the next mark, `sync`
+// (rewind, unload) or the close, as a buffered drive's records reach the medium; marks and cuts
+// are on it when they return.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -104,7 +105,8 @@ private:
     mutable size_t lastRun_ = 0;
     uint64_t fileEnd_ = 0;
     uint64_t end_ = 0;
-    // Records not yet handed to the host, from entry `pendingFirst_` on.
+    // The records of the WRITE being taken, not yet handed to the host, from entry
+    // `pendingFirst_` on.
     std::vector<uint8_t> pending_;
     size_t pendingSize_ = 0;
     size_t pendingFirst_ = 0;
