@@ -220,7 +220,6 @@ void TapeTarget::rewind(Request& request)
         return;
     // Buffered records are written out before the tape moves.
     if (!image_.sync()) {
-        position_ = std::min(position_, image_.count());
         request.checkCondition(kWriteError);
         return;
     }
@@ -373,8 +372,6 @@ void TapeTarget::write(Request& request)
     const uint32_t fit = static_cast<uint32_t>(std::min<uint64_t>(blocks, room / length));
     const int64_t unwritten = fixed ? int64_t{blocks} - fit : count;
     if (!image_.truncate(position_) || (fit != 0 && !image_.appendRecords(from, fit, length))) {
-        // Records the drive had buffered may be lost with these.
-        position_ = std::min(position_, image_.count());
         request.checkCondition(residue(kWriteError, fixed ? blocks : count));
         return;
     }
@@ -403,7 +400,6 @@ void TapeTarget::writeFilemarks(Request& request)
             return;
         }
         if (!image_.truncate(position_) || !image_.appendMark(setmark ? TapeObject::Setmark : TapeObject::Filemark)) {
-            position_ = std::min(position_, image_.count());
             request.checkCondition(residue(kWriteError, int64_t{count} - i));
             return;
         }
@@ -590,7 +586,6 @@ void TapeTarget::loadUnload(Request& request)
         return;
     }
     if (!image_.sync()) {
-        position_ = std::min(position_, image_.count());
         request.checkCondition(kWriteError);
         return;
     }
