@@ -10,6 +10,14 @@
 
 namespace scsibus {
 
+namespace {
+
+// A growing image has the host's blocks reserved this far ahead of its end, so the host
+// has them in hand for the writes that follow instead of finding them page by page.
+constexpr uint64_t kReservePiece = 64 * 1024 * 1024;
+
+}  // namespace
+
 ImageFile::~ImageFile()
 {
     close();
@@ -18,6 +26,12 @@ ImageFile::~ImageFile()
 void ImageFile::close()
 {
     sync();
+    writeback_.reset();
+    // What was reserved past the end goes back to the host.
+    struct stat st {};
+    if (fd_ >= 0 && reservedPastEnd_ && ::fstat(fd_, &st) == 0)
+        ::ftruncate(fd_, st.st_size);
+    reservedPastEnd_ = false;
     if (fd_ >= 0)
         ::close(fd_);  // also drops the lock
     fd_ = -1;
@@ -56,6 +70,8 @@ bool ImageFile::open(const std::string& path, bool readOnly, std::string& error,
     }
     fd_ = fd;
     size_ = static_cast<uint64_t>(st.st_size);
+    reservedTo_ = size_;
+    reserving_ = true;
     return true;
 }
 
@@ -78,6 +94,8 @@ bool ImageFile::sync()
 {
     if (!unsynced_)
         return true;
+    if (writeback_)
+        writeback_->wait();
     if (fd_ < 0 || ::fdatasync(fd_) != 0)
         return false;
     unsynced_ = false;
@@ -88,8 +106,9 @@ void ImageFile::startWriteback()
 {
     if (fd_ < 0 || writtenTo_ <= writebackFrom_)
         return;
-    ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(writtenTo_ - writebackFrom_),
-                      SYNC_FILE_RANGE_WRITE);
+    if (!writeback_)
+        writeback_ = std::make_unique<ImageWriteback>(fd_);
+    writeback_->start(writebackFrom_, writtenTo_);
     writebackFrom_ = writtenTo_;
 }
 
@@ -101,6 +120,14 @@ bool ImageFile::write(uint64_t offset, const uint8_t* from, uint32_t count)
     if (offset < writebackFrom_)
         writebackFrom_ = offset;
     writtenTo_ = std::max(writtenTo_, offset + count);
+    if (reserving_ && offset + count > reservedTo_) {
+        const uint64_t from = std::max(reservedTo_, offset);
+        // A host that cannot reserve (no room for a whole piece, or a file system without
+        // it) still takes the writes themselves.
+        reserving_ = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), kReservePiece) == 0;
+        reservedPastEnd_ |= reserving_;
+        reservedTo_ = from + kReservePiece;
+    }
     while (count > 0) {
         const ssize_t n = ::pwrite(fd_, from, count, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
@@ -120,6 +147,8 @@ bool ImageFile::truncate(uint64_t bytes)
         return false;
     unsynced_ = false;
     size_ = bytes;
+    reservedTo_ = bytes;   // cutting the file gave back what lay past it
+    reservedPastEnd_ = false;
     return true;
 }
 

@@ -4,7 +4,10 @@
 // (a write returns once its bytes are on the host's storage), or, for a device that buffers
 // its writes, made durable by `sync` and on closing.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/scsibus/image_writeback.h"
 
 namespace scsibus {
 
@@ -24,8 +27,8 @@ public:
     void close();
     // Puts every byte written so far on the host's storage.
     bool sync();
-    // Starts the bytes written since the last call on their way to storage without waiting,
-    // so that a later `sync` has little left to do.
+    // Starts the bytes written since the last call on their way to storage without waiting
+    // (from a thread beside the device), so that a later `sync` has little left to do.
     void startWriteback();
 
     bool isOpen() const { return fd_ >= 0; }
@@ -46,6 +49,10 @@ private:
     uint64_t writebackFrom_ = 0;
     uint64_t writtenTo_ = 0;
     uint64_t size_ = 0;
+    uint64_t reservedTo_ = 0;   // the host's blocks are in hand up to here
+    bool reserving_ = true;     // until the host could not reserve once
+    bool reservedPastEnd_ = false;
+    std::unique_ptr<ImageWriteback> writeback_;   // made on the first `startWriteback`
 };
 
 }  // namespace scsibus

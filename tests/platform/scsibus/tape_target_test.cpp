@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -472,6 +473,24 @@ TEST_F(Tape, LongTapeReadsBackWhileBufferedAndAfterCuts)
     check(0, 51);
     check(2200, 1);
     EXPECT_EQ(read(1, 1024).key, 0x8);
+}
+
+TEST_F(Tape, ACartridgeLetGoHoldsNoMoreOfTheHostsDiskThanItsRecords)
+{
+    // A growing image has the host's room reserved well ahead of it while it is written.
+    const std::string path = blank("room.tap", 0x13, 16384);
+    insert(path, true, 1024);
+    ASSERT_EQ(write(100, 1, 1024).status, 0);
+    ASSERT_EQ(marks(1, false).status, 0);
+    drive.reset();
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_LT(static_cast<uint64_t>(st.st_blocks) * 512, static_cast<uint64_t>(st.st_size) + 64 * 1024);
+
+    insert(path, true, 1024);
+    const Outcome o = read(100, 1024);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[99 * 1024], 100);
 }
 
 TEST_F(Tape, RecordsTheHostCannotTakeAreLostWithTheirWrite)
