@@ -475,6 +475,28 @@ TEST_F(Tape, LongTapeReadsBackWhileBufferedAndAfterCuts)
     EXPECT_EQ(read(1, 1024).key, 0x8);
 }
 
+TEST_F(Tape, RecordsStreamedToTheHostMeanwhileAreAllThereAfterTheMark)
+{
+    // Several MiB, so the image starts writeback while the drive goes on writing.
+    const std::string path = blank("stream.tap", 0x13, 16384);
+    insert(path, true, 1024);
+    constexpr uint32_t kWrites = 100;
+    constexpr uint32_t kPerWrite = 64;
+    for (uint32_t w = 0; w < kWrites; ++w)
+        ASSERT_EQ(write(kPerWrite, static_cast<uint8_t>(w), 1024).status, 0) << "write " << w;
+    ASSERT_EQ(marks(1, false).status, 0);
+    drive.reset();
+
+    insert(path, true, 1024);
+    for (uint32_t w = 0; w < kWrites; ++w) {
+        const Outcome o = read(kPerWrite, 1024);
+        ASSERT_EQ(o.status, 0) << "write " << w;
+        EXPECT_EQ(o.data[0], static_cast<uint8_t>(w));
+        EXPECT_EQ(o.data.back(), static_cast<uint8_t>(w + kPerWrite - 1));
+    }
+    EXPECT_TRUE(read(1, 1024).filemark);
+}
+
 TEST_F(Tape, ACartridgeLetGoHoldsNoMoreOfTheHostsDiskThanItsRecords)
 {
     // A growing image has the host's room reserved well ahead of it while it is written.
