@@ -180,10 +180,23 @@ void paint(HWND hwnd, HDC hdc)
     if (focused) DrawFocusRect(hdc, &tr);
 }
 
+// While the list is down, Enter and Escape are the combo's (they close the list), not the
+// dialog's default and Cancel buttons.
+UINT withListKeys(const ComboData* d, LPARAM lParam, UINT code)
+{
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (d != nullptr && d->dropped && msg != nullptr && msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
 LRESULT editHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND combo = GetParent(hwnd);
     ComboData* d = dataOf(combo);
+    if (message == WM_GETDLGCODE)
+        return withListKeys(d, lParam, static_cast<UINT>(CallWindowProc(d->editProc, hwnd, message, wParam, lParam)));
     if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_F4))
         return SendMessage(combo, message, wParam, lParam);
     if (message == WM_SYSKEYDOWN && wParam == VK_DOWN) return SendMessage(combo, WM_KEYDOWN, VK_F4, 0);
@@ -259,7 +272,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         if (Window* lw = system().window(d->list); lw && !(lw->style & WS_CHILD)) DestroyWindow(d->list);
         return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: return withListKeys(d, lParam, DLGC_WANTARROWS | DLGC_WANTCHARS);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;

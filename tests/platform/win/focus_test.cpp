@@ -1,8 +1,10 @@
 // The keyboard focus across activation: a modal box over a frame hands the focus back
-// to the control that had it, not to the frame.
+// to the control that had it, not to the frame; and the dialog keys while a combo box's
+// list is down.
 #include <gtest/gtest.h>
 
 #include "platform/host/session.h"
+#include "tests/platform/win/demo.h"
 
 namespace {
 
@@ -59,6 +61,61 @@ TEST(Focus, ReturnsToTheControlThatHadItWhenAModalBoxCloses)
     });
     MessageBox(f.frame, "Gone.", "Focus", MB_OK);
     EXPECT_EQ(f.frame, GetFocus());
+}
+
+BOOL CALLBACK listsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        for (const int id : {demo::IDC_DEVICE, demo::IDC_TARGET})
+            for (const char* entry : {"Tape", "Optical", "Disk"}) {
+                SendDlgItemMessage(dlg, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+                SendDlgItemMessage(dlg, id, CB_SETCURSEL, 0, 0);
+            }
+        return TRUE;
+    }
+    return closingProc(dlg, msg, wParam, 0);
+}
+
+TEST(Focus, EnterAndEscapeInAnOpenComboListCloseTheListNotTheDialog)
+{
+    host::Session s;
+    FocusFrame f;
+    HWND dlg = 0;
+    auto dropped = [&](int id) { return SendDlgItemMessage(dlg, id, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    auto selected = [&](int id) { return SendDlgItemMessage(dlg, id, CB_GETCURSEL, 0, 0); };
+    auto& script = s.script();
+    // A drop-down list, then a drop-down combo whose field is an edit control.
+    for (const int id : {demo::IDC_DEVICE, demo::IDC_TARGET}) {
+        script.then([&, id] {
+            dlg = s.find("Backup Options");
+            ASSERT_TRUE(dlg);
+            SetFocus(GetDlgItem(dlg, id));
+            s.key(VK_F4);
+        });
+        script.then([&, id] {
+            EXPECT_TRUE(dropped(id)) << id;
+            s.key(VK_DOWN);
+            s.key(VK_RETURN);
+        });
+        script.then([&, id] {
+            ASSERT_TRUE(IsWindow(dlg)) << "Enter ended the dialog, list " << id;
+            EXPECT_FALSE(dropped(id)) << id;
+            EXPECT_EQ(selected(id), 1) << id;
+            s.key(VK_F4);
+        });
+        script.then([&, id] {
+            EXPECT_TRUE(dropped(id)) << id;
+            s.key(VK_ESCAPE);
+        });
+        script.then([&, id] {
+            ASSERT_TRUE(IsWindow(dlg)) << "Escape ended the dialog, list " << id;
+            EXPECT_FALSE(dropped(id)) << id;
+        });
+    }
+    // With the lists closed, Enter is the default button's again.
+    script.then([&] { s.key(VK_RETURN); });
+    EXPECT_EQ(IDOK, DialogBox(GetModuleHandle("DEMO"), "CONTROLS", f.frame, listsProc));
+    EXPECT_TRUE(s.script().idle()) << "the dialog ended before the last step";
 }
 
 }  // namespace
