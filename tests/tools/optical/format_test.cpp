@@ -1,6 +1,7 @@
 // Formatting driven through its questions and dialogs: both layouts of a rewritable cartridge,
 // in volumes and with a forced low-level format, a write-once cartridge formatted once, a
-// cancelled format that writes nothing and a refused one that shows Kalmex's text.
+// cancelled format that writes nothing, a refused one that shows Kalmex's text and a drive
+// whose medium is not removable, formatted only once the user agrees.
 #include <gtest/gtest.h>
 
 #include "tests/tools/optical/optical_tools_fixture.h"
@@ -25,6 +26,20 @@ struct Formatting : OpticalTools {
             SendDlgItemMessage(d, 120, CB_SETCURSEL, static_cast<WPARAM>(line), 0);
             click(d, 102);
         });
+    }
+    // The rewritable drive at 0:5 built again answering INQUIRY without the removable bit, as a
+    // drive with a fixed medium does, its driver serving the new target. The old drivers let go
+    // of their cartridges first so that the new bus can open the images.
+    void fixRewritableMedium()
+    {
+        pc::Profile profile = pc.pc().profile();
+        for (pc::TargetProfile& t : profile.targets)
+            if (t.id == 5)
+                t.removable = false;
+        drivers::resetOpticalSystem(pc::Profile{});
+        scsibus::resetBus(profile);
+        ASSERT_TRUE(scsibus::bus().problems().empty()) << scsibus::bus().problems().front();
+        drivers::resetOpticalSystem(profile);
     }
 };
 
@@ -125,6 +140,34 @@ TEST_F(Formatting, KalmexFailuresShowItsTextAndTheDriversError)
     rewritable.formatDevice(frame, statusLine);
     EXPECT_EQ(status(), "Format operation aborted.");
     EXPECT_FALSE(c.isWritten(c.initialDataSector()));
+    expectAllAnswered();
+}
+
+TEST_F(Formatting, AFixedMediumIsFormattedOnlyAfterTheUserAgrees)
+{
+    fixRewritableMedium();
+    AppTavikDrive fixed('F');
+    scsibus::OpticalCartridge& c = *pc.target(5).cartridge();
+    ASSERT_TRUE(c.erase()) << "a cartridge that would otherwise ask for a low-level format";
+
+    const std::string question = "The current device contains non-removable media.  Continue format?";
+    expectBox(question, IDNO);
+    fixed.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation aborted.");
+    EXPECT_FALSE(c.isWritten(c.initialDataSector()));
+    ASSERT_EQ(shownBoxes.size(), 1u) << "No ends the format before anything else is asked";
+    EXPECT_EQ(shownBoxes[0].caption, "Warning!");
+    EXPECT_EQ(shownBoxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(shownBoxes[0].owner, frame->hwnd());
+
+    expectBox(question, IDYES);
+    expectBox("low level format", IDYES);
+    chooseVolumes(1);
+    expectDialog("Format Confirmation", [this](HWND d) { click(d, 102); });
+    fixed.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation successful.");
+    EXPECT_EQ(c.partitions(), 2);
+    EXPECT_EQ(bootOem(c), "IBM TVK6/1");
     expectAllAnswered();
 }
 

@@ -19,6 +19,7 @@ OpticalTools::OpticalTools()
     statusLine = new StatusLine(frame, new zGravSizer(zGravBottom, frame->sizer()));
     win::setMessageBoxHook([this](const win::MessageBoxCall& call) -> int {
         boxTexts.push_back(call.text);
+        shownBoxes.push_back(call);
         if (boxes.empty() || call.text.find(boxes.front().first) == std::string::npos) {
             unexpected.push_back("box " + call.text);
             return IDNO;
