@@ -75,7 +75,6 @@ bool TapeImage::create(const std::string& path, const TapeCartridge& cartridge, 
 
 void TapeImage::close()
 {
-    flush();
     file_.close();
 }
 
@@ -234,11 +233,6 @@ size_t TapeImage::firstAtOrAfter(uint64_t offset) const
 bool TapeImage::readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) const
 {
     const uint64_t from = e.fileOffset + 4;
-    const uint64_t written = writtenEnd();
-    if (from >= written) {
-        std::memcpy(to, pending_.data() + (from - written), count);
-        return true;
-    }
     if (from >= aheadAt_ && from + count <= aheadAt_ + aheadSize_) {
         std::memcpy(to, ahead_.get() + (from - aheadAt_), count);
         return true;
@@ -250,7 +244,7 @@ bool TapeImage::readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) cons
         return file_.read(from, to, count);
     if (!ahead_)
         ahead_ = std::make_unique<uint8_t[]>(kHostPiece);
-    const uint32_t span = static_cast<uint32_t>(std::min<uint64_t>(kHostPiece, written - from));
+    const uint32_t span = static_cast<uint32_t>(std::min<uint64_t>(kHostPiece, fileEnd_ - from));
     aheadSize_ = 0;
     if (span < count || !file_.read(from, ahead_.get(), span))
         return file_.read(from, to, count);
@@ -275,39 +269,12 @@ void TapeImage::forget(size_t index)
     end_ = e.tapeOffset;
 }
 
-bool TapeImage::flush()
-{
-    if (pendingSize_ == 0)
-        return true;
-    const uint64_t at = writtenEnd();
-    aheadSize_ = 0;
-    const bool written = file_.write(at, pending_.data(), static_cast<uint32_t>(pendingSize_));
-    pendingSize_ = 0;
-    if (!written) {
-        forget(pendingFirst_);
-        file_.truncate(at);
-        return false;
-    }
-    // The records stream on to storage while the drive goes on, in pieces of a few MiB, so the
-    // next mark waits for little.
-    if (fileEnd_ / kWritebackPiece != at / kWritebackPiece)
-        file_.startWriteback();
-    return true;
-}
-
 bool TapeImage::truncate(size_t index)
 {
     if (index >= count_)
-        return file_.size() <= writtenEnd() || file_.truncate(writtenEnd());  // a trailing end-of-medium word
+        return file_.size() <= fileEnd_ || file_.truncate(fileEnd_);  // a trailing end-of-medium word
     const TapeEntry e = entry(index);
     aheadSize_ = 0;
-    if (e.fileOffset >= writtenEnd()) {
-        // Only records still buffered go: the file never had them.
-        pendingSize_ = e.fileOffset - writtenEnd();
-        forget(index);
-        return true;
-    }
-    pendingSize_ = 0;
     if (!file_.truncate(e.fileOffset))
         return false;
     forget(index);
@@ -319,28 +286,40 @@ bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t leng
     if (!truncate(count_))
         return false;
     const uint32_t each = 8 + padded(length);
-    // The layout takes them all at once; a failed hand-over forgets them again.
+    const uint64_t at = fileEnd_;
+    const size_t first = count_;
     add(TapeObject::Record, length, fileEnd_, end_, count);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (pendingSize_ == 0)
-            pendingFirst_ = count_ - (count - i);
-        if (pending_.size() < pendingSize_ + each)
-            pending_.resize(std::max<size_t>(kHostPiece + each, pendingSize_ + each));
-        uint8_t* at = pending_.data() + pendingSize_;
-        dos::putLeDword(at, length);
-        std::memcpy(at + 4, data + uint64_t{length} * i, length);
-        if (length & 1)
-            at[4 + length] = 0;
-        dos::putLeDword(at + each - 4, length);
-        pendingSize_ += each;
-        fileEnd_ += each;
-        end_ += length;
-        if (pendingSize_ >= kHostPiece && !flush())
+    aheadSize_ = 0;
+    if (layout_.size() < each)
+        layout_.resize(std::max(kHostPiece, each));
+    // The records are laid out in pieces of about kHostPiece, each handed to the host in one
+    // write: none is acknowledged before it is in the image, and the WRITE's records stand or
+    // fall together.
+    uint64_t to = at;
+    for (uint32_t i = 0; i < count;) {
+        size_t used = 0;
+        for (; i < count && used + each <= layout_.size(); ++i, used += each) {
+            uint8_t* record = layout_.data() + used;
+            dos::putLeDword(record, length);
+            std::memcpy(record + 4, data + uint64_t{length} * i, length);
+            if (length & 1)
+                record[4 + length] = 0;
+            dos::putLeDword(record + each - 4, length);
+        }
+        if (!file_.write(to, layout_.data(), static_cast<uint32_t>(used))) {
+            forget(first);
+            file_.truncate(at);
             return false;
+        }
+        to += used;
     }
-    // No record is acknowledged before it is in the image; the buffer only gathers a WRITE's
-    // records into one host write.
-    return flush();
+    fileEnd_ = to;
+    end_ += uint64_t{length} * count;
+    // The records stream on to storage while the drive goes on, in pieces of a few MiB, so the
+    // next mark waits for little.
+    if (fileEnd_ / kWritebackPiece != at / kWritebackPiece)
+        file_.startWriteback();
+    return true;
 }
 
 bool TapeImage::appendMark(TapeObject kind)
@@ -348,7 +327,7 @@ bool TapeImage::appendMark(TapeObject kind)
     uint8_t word[4];
     dos::putLeDword(word, kind == TapeObject::Setmark ? kSetmarkWord : kFilemarkWord);
     // A mark empties the drive's buffer: it and the records before it are on the medium.
-    if (!truncate(count_) || !flush() || !file_.write(fileEnd_, word, sizeof word) || !file_.sync())
+    if (!truncate(count_) || !file_.write(fileEnd_, word, sizeof word) || !file_.sync())
         return false;
     const uint64_t start = markStart(end_);
     add(kind, 0, fileEnd_, start, 1);

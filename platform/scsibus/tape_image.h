@@ -48,7 +48,7 @@ public:
     bool open(const std::string& path, bool readOnly, std::string& error);
     void close();
     // Puts every record written so far on the host's storage.
-    bool sync() { return flush() && file_.sync(); }
+    bool sync() { return file_.sync(); }
     bool isOpen() const { return file_.isOpen(); }
 
     const TapeCartridge& cartridge() const { return cartridge_; }
@@ -73,8 +73,8 @@ public:
     bool readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) const;
     // Everything from entry `index` on is gone; then the new entry follows the rest.
     bool truncate(size_t index);
-    // `count` records of `length` bytes each. A failure to put records on the host's storage
-    // loses every record not yet there: the tape then ends behind the last one written.
+    // `count` records of `length` bytes each. The host takes them all or none: after a
+    // failure the tape ends where it did before.
     bool appendRecords(const uint8_t* data, uint32_t count, uint32_t length);
     bool appendMark(TapeObject kind);
 
@@ -94,9 +94,6 @@ private:
     size_t runOf(size_t index) const;
     // Drops the entries from `index` on from the layout (the file is the caller's).
     void forget(size_t index);
-    // Writes the records buffered since the last flush behind the file's end.
-    bool flush();
-    uint64_t writtenEnd() const { return fileEnd_ - pendingSize_; }
 
     ImageFile file_;
     TapeCartridge cartridge_;
@@ -105,11 +102,8 @@ private:
     mutable size_t lastRun_ = 0;
     uint64_t fileEnd_ = 0;
     uint64_t end_ = 0;
-    // The records of the WRITE being taken, not yet handed to the host, from entry
-    // `pendingFirst_` on.
-    std::vector<uint8_t> pending_;
-    size_t pendingSize_ = 0;
-    size_t pendingFirst_ = 0;
+    // The records of the WRITE being taken, laid out as in the file.
+    std::vector<uint8_t> layout_;
     // The file's bytes from `aheadAt_` on, read ahead of a forward pass.
     mutable std::unique_ptr<uint8_t[]> ahead_;
     mutable uint64_t aheadAt_ = 0;

@@ -521,14 +521,15 @@ TEST_F(Tape, RecordsTheHostCannotTakeAreLostWithTheirWrite)
     ASSERT_EQ(write(3, 1, 1024).status, 0);
     ASSERT_EQ(marks(1, false).status, 0);
 
-    // The host's file may grow by a few records, not by all of the WRITE's.
+    // The host's file may grow by most of the WRITE's records, which reach it in more than
+    // one piece, not by all of them.
     struct rlimit was {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
     const auto previous = ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = was;
-    small.rlim_cur = 24 + 3 * 1032 + 4 + 10 * 1032;
+    small.rlim_cur = 24 + 3 * 1032 + 4 + 260 * 1032;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Outcome o = write(100, 10, 1024);
+    const Outcome o = write(300, 10, 1024);
     ::setrlimit(RLIMIT_FSIZE, &was);
     ::signal(SIGXFSZ, previous);
     EXPECT_EQ(o.key, 0x3);
