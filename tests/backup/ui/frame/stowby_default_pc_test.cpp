@@ -39,9 +39,7 @@ TEST_F(StowbyOnTheDefaultPc, TheDefaultTapeDriveIsKnownOfferedAndFormatsTheBlank
     });
     then("the format dialog", [this] { return active("Format Tape...") != 0; }, [this] {
         const HWND dialog = GetActiveWindow();
-        session_.clickCenter(GetDlgItem(dialog, 2003));
-        session_.type("FIRST");
-        press(dialog, IDOK);
+        formatTapeAs(dialog, "FIRST");
     });
     then("exit", [this] { return frameReady(); }, [this] {
         auto* tape = dynamic_cast<TapeDevice*>(frame()->getDeviceComboBox()->getSelectedDevice());

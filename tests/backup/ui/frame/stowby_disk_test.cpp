@@ -29,8 +29,7 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     std::string backupReport, restoreReport, verifyReport;
     tagDataFolder();
     then("the name edit", [this] {
-        session_.clickCenter(frame()->getNameEdit()->hwnd());
-        session_.type("DAILY");
+        nameBackup("DAILY");
     });
     chooseComboEntry("the DOS path entry", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 0);
     then("the DOS path edit", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {

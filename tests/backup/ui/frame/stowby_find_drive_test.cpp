@@ -82,16 +82,13 @@ TEST_F(StowbyFindDriveTest, RestoreAndVerifyOfASetWhoseTapeDriveIsGoneAskForTheD
     std::string backupReport;
     tagDataFolder();
     then("the name edit", [this] {
-        session_.clickCenter(frame()->getNameEdit()->hwnd());
-        session_.type("WEEKLY");
+        nameBackup("WEEKLY");
         startOperation();
     });
     then("the offer to format the blank tape", [this] { return boxSays("is blank"); }, [this] { answer(IDYES); });
     then("the format dialog", [this] { return active("Format Tape...") != 0; }, [this] {
         const HWND dialog = GetActiveWindow();
-        session_.clickCenter(GetDlgItem(dialog, 2003));
-        session_.type("TAPE ONE");
-        press(dialog, IDOK);
+        formatTapeAs(dialog, "TAPE ONE");
     });
     closeSummary(&backupReport);
     then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });

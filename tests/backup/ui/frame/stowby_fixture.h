@@ -17,6 +17,7 @@
 #include "backup/engine/directory_node.h"
 #include "backup/ui/button_bar.h"
 #include "backup/ui/folder_list_box.h"
+#include "backup/ui/tab_fields.h"
 #include "backup/ui/frame/file_man_frame.h"
 #include "backup/ui/frame/stowby_app.h"
 #include "platform/dlls/panora/panora.h"
@@ -240,6 +241,19 @@ protected:
     }
     // The toolbar's text button: Backup..., Restore... or Verify... by mode.
     void startOperation() { session_.clickIn(frame()->getToolbar()->hwnd(), 270, 14); }
+    // Types the backup's name in its field.
+    void nameBackup(const std::string& name)
+    {
+        session_.clickCenter(frame()->getNameEdit()->hwnd());
+        session_.type(name);
+    }
+    // Names the tape in the Format Tape dialog and formats it.
+    void formatTapeAs(HWND dialog, const std::string& name)
+    {
+        session_.clickCenter(GetDlgItem(dialog, 2003));
+        session_.type(name);
+        press(dialog, IDOK);
+    }
     // A reference screenshot; the first run writes it for a person to look at.
     void compareScreen(const std::string& name, std::string* result)
     {

@@ -147,8 +147,7 @@ TEST_F(StowbyTest, ABackupStoppedInAFileReportsItAndRunsNoVerifyPass)
     std::string report;
     tagDataFolder();
     then("the name", [this] {
-        session_.clickCenter(frame()->getNameEdit()->hwnd());
-        session_.type("HALTED");
+        nameBackup("HALTED");
     });
     chooseComboEntry("the DOS path entry", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 0);
     then("the path and the verify pass", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {

@@ -49,8 +49,7 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
     tagDataFolder();
     then("the name edit", [this] {
         EXPECT_NE(dynamic_cast<TapeDevice*>(frame()->getDeviceComboBox()->getSelectedDevice()), nullptr);
-        session_.clickCenter(frame()->getNameEdit()->hwnd());
-        session_.type("WEEKLY");
+        nameBackup("WEEKLY");
         startOperation();
     });
     then("the offer to format the blank tape", [this] { return boxSays("is blank"); }, [this] { answer(IDYES); });
@@ -58,9 +57,7 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
         const HWND dialog = GetActiveWindow();
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 2005)));
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 2007)));
-        session_.clickCenter(GetDlgItem(dialog, 2003));
-        session_.type("TAPE ONE");
-        press(dialog, IDOK);
+        formatTapeAs(dialog, "TAPE ONE");
     });
     then("the progress on the big file", [] {
         return ProgressDlg::current() != nullptr && ProgressDlg::current()->getPane()->getFile() == "big.dat";
@@ -122,9 +119,7 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
     then("the name asked for", [this] { return boxSays("You have not assigned a name"); }, [this] { answer(IDOK); });
     then("the name typed", [this] { return active("Format Tape...") != 0; }, [this] {
         const HWND dialog = GetActiveWindow();
-        session_.clickCenter(GetDlgItem(dialog, 2003));
-        session_.type("FRESH");
-        press(dialog, IDOK);
+        formatTapeAs(dialog, "FRESH");
     });
     then("find backup", [this] { return frameReady(); }, [this] {
         const MediaInfo* media = tapeOf(frame())->getMediaInfo();
