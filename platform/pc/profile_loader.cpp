@@ -313,7 +313,7 @@ private:
             return fail(s.line, "a target section is [Target A:T] or [Target A:T:L] (adapter, id 0-7, LUN 0-7), not [" +
                                     s.name + "]");
         const KindEntry* kind = nullptr;
-        bool typeGiven = false, vendorGiven = false, productGiven = false;
+        bool typeGiven = false, vendorGiven = false, productGiven = false, removableGiven = false;
         unsigned tapeKeyLine = 0;
         t.revision = "1.00";
         for (const IniEntry& e : s.entries) {
@@ -330,6 +330,7 @@ private:
             } else if (equalsIgnoringCase(e.key, "Removable")) {
                 if (!flag(e, t.removable))
                     return false;
+                removableGiven = true;
             } else if (equalsIgnoringCase(e.key, "Vendor")) {
                 if (!inquiryText(e, 8, t.vendor))
                     return false;
@@ -386,7 +387,8 @@ private:
                 return fail(s.line, "[" + s.name + "]: Type belongs to kind other only; a " + std::string(kind->name) +
                                         " has its own");
             t.peripheralType = kind->peripheralType;
-            t.removable = t.removable || kind->removable;
+            if (!removableGiven)
+                t.removable = kind->removable;
         }
         if (kind->needsImage && t.image.empty())
             return fail(s.line, "[" + s.name + "] of kind " + std::string(kind->name) + " needs an Image");

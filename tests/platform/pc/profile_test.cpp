@@ -56,6 +56,12 @@ Setmarks = no
 EjectCommand = yes
 LoadTime = 2500
 
+[Target 1:4]
+Kind = optical
+Vendor = TAVIK
+Product = SIM FIXED MO
+Removable = no
+
 [Drives]
 c = drive_c
 D = /srv/dos/d
@@ -84,7 +90,7 @@ TEST(Profile, ReadsEverySectionOfAGoodProfile)
     EXPECT_EQ(p.adapters[0].unique[5], 0x00);
     EXPECT_EQ(p.adapters[1].scsiId, 0);
 
-    ASSERT_EQ(p.targets.size(), 4u);
+    ASSERT_EQ(p.targets.size(), 5u);
     const pc::TargetProfile& disk = p.targets[0];
     EXPECT_EQ(disk.kind, pc::DeviceKind::Disk);
     EXPECT_EQ(disk.peripheralType, 0);
@@ -112,6 +118,9 @@ TEST(Profile, ReadsEverySectionOfAGoodProfile)
     EXPECT_EQ(tape.loadMilliseconds, 2500u);
     EXPECT_TRUE(p.targets[0].setmarks);
     EXPECT_EQ(std::filesystem::path(tape.image).filename(), "q.tap");
+    // An optical drive is removable unless the profile says otherwise.
+    EXPECT_EQ(p.targets[4].kind, pc::DeviceKind::Optical);
+    EXPECT_FALSE(p.targets[4].removable);
 
     ASSERT_EQ(p.drives.size(), 2u);
     EXPECT_EQ(p.drives[0].letter, 'C');
