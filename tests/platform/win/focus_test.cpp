@@ -66,11 +66,11 @@ TEST(Focus, ReturnsToTheControlThatHadItWhenAModalBoxCloses)
 BOOL CALLBACK listsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
 {
     if (msg == WM_INITDIALOG) {
-        for (const int id : {demo::IDC_DEVICE, demo::IDC_TARGET})
-            for (const char* entry : {"Tape", "Optical", "Disk"}) {
+        for (const int id : {demo::IDC_DEVICE, demo::IDC_TARGET}) {
+            for (const char* entry : {"Tape", "Optical", "Disk"})
                 SendDlgItemMessage(dlg, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-                SendDlgItemMessage(dlg, id, CB_SETCURSEL, 0, 0);
-            }
+            SendDlgItemMessage(dlg, id, CB_SETCURSEL, 0, 0);
+        }
         return TRUE;
     }
     return closingProc(dlg, msg, wParam, 0);

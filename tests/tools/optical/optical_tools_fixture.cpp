@@ -18,7 +18,6 @@ OpticalTools::OpticalTools()
     frame = new zAppFrame(nullptr, new zSizer(0, 0, 630, 395), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Tools");
     statusLine = new StatusLine(frame, new zGravSizer(zGravBottom, frame->sizer()));
     win::setMessageBoxHook([this](const win::MessageBoxCall& call) -> int {
-        boxTexts.push_back(call.text);
         shownBoxes.push_back(call);
         if (boxes.empty() || call.text.find(boxes.front().first) == std::string::npos) {
             unexpected.push_back("box " + call.text);

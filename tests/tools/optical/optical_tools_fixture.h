@@ -56,7 +56,6 @@ protected:
     int pendingDialogs = 0;
     std::deque<std::pair<std::string, int>> boxes;
     std::vector<std::string> unexpected;
-    std::vector<std::string> boxTexts;
     // Every message box shown, with its caption and its buttons and icon.
     std::vector<win::MessageBoxCall> shownBoxes;
 };
