@@ -46,7 +46,12 @@ bool ImageFile::open(const std::string& path, bool readOnly, std::string& error,
     readOnly_ = readOnly;
     syncOnRequest_ = durability == Durability::onSync;
     int fd = -1;
-    if (!readOnly) {
+    // A file without write permission is write-protected media, also to a program run as
+    // root, whom the host would let write it.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && (named.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        readOnly_ = true;
+    if (!readOnly_) {
         fd = ::open(path.c_str(), O_RDWR | (durability == Durability::eachWrite ? O_DSYNC : 0) | O_CLOEXEC);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
             readOnly_ = true;

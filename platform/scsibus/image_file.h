@@ -20,7 +20,8 @@ public:
 
     enum class Durability { eachWrite, onSync };
 
-    // Opens and locks `path`; a file the host does not let us write opens read-only.
+    // Opens and locks `path`; a file the host does not let us write, or one without write
+    // permission whoever asks, opens read-only.
     // On failure gives false with the reason, naming the file.
     bool open(const std::string& path, bool readOnly, std::string& error,
               Durability durability = Durability::eachWrite);

@@ -14,7 +14,8 @@ constexpr char kMagic[8] = {'T', 'V', 'K', 'C', 'A', 'R', 'T', '1'};
 constexpr uint32_t kInitialMarkSector = 64;
 constexpr uint32_t kInitialDataSector = 65;
 constexpr uint32_t kBootSectorFatReserved = 20;
-constexpr uint8_t kMarkProtection = 0x82;   // full and hardware write protection
+constexpr uint8_t kHardwareProtection = 0x02;
+constexpr uint8_t kMarkProtection = 0x80 | kHardwareProtection;   // full and hardware write protection
 
 uint32_t roundUp(uint32_t value, uint32_t unit) { return (value + unit - 1) / unit * unit; }
 
@@ -115,6 +116,9 @@ bool OpticalCartridge::open(const std::string& path, std::string& error, const B
     }
     kind_ = static_cast<CartridgeClass>(header[8]);
     writeProtect_ = header[9];
+    // A file the host will not let us write is a cartridge with its hardware tab set.
+    if (image_.readOnly())
+        writeProtect_ |= kHardwareProtection;
     lockFlags_ = header[10];
     sectorSize_ = get16(header + 12);
     sectors_ = get32(header + 16);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +189,26 @@ TEST_F(OpticalDriverTest, AWormCartridgeWrittenInOneProcessIsReadInAnother)
     EXPECT_EQ(mark[43], 3) << "written by a version-3 driver";
     EXPECT_EQ(mark[10] | mark[11] << 8, 121) << "next available data sector";
     EXPECT_EQ(sectors('R', 2, 120, 1, buffer).key, 8) << "still written once";
+}
+
+// A cartridge image without write permission has its hardware tab set, also for root.
+TEST_F(OpticalDriverTest, AnImageWithoutWritePermissionIsAProtectedCartridge)
+{
+    const std::string image = pc_.pc().file("ro.img");
+    std::string error;
+    ASSERT_TRUE(scsibus::OpticalCartridge::create(image, scsibus::CartridgeClass::Rewritable, 256, 512, error)) << error;
+    ASSERT_EQ(::chmod(image.c_str(), 0444), 0);
+    const auto size = std::filesystem::file_size(image);
+    const auto stamp = std::filesystem::last_write_time(image);
+    scsibus::OpticalCartridge cartridge;
+    ASSERT_TRUE(cartridge.open(image, error)) << error;
+    EXPECT_NE(cartridge.writeProtect() & 0x02, 0);
+    const std::vector<uint8_t> data(512, 0x5A);
+    EXPECT_EQ(cartridge.write(120, data.data()), scsibus::SectorResult::WriteProtected);
+    EXPECT_EQ(cartridge.zero(100, 4), scsibus::SectorResult::WriteProtected);
+    cartridge.close();
+    EXPECT_EQ(std::filesystem::file_size(image), size);
+    EXPECT_EQ(std::filesystem::last_write_time(image), stamp);
 }
 
 TEST_F(OpticalDriverTest, ALockedImageIsNotOpenedTwice)

@@ -294,6 +294,27 @@ TEST_F(Tape, ModeSenseAndSelectBlockDescriptor)
     EXPECT_EQ(run({0x19, 0, 0, 0, 0, 0}).key, 0x7);
 }
 
+// A file without write permission is a protected cartridge even to root, whom the host
+// would let write it; nothing reaches the file.
+TEST_F(Tape, AnImageWithoutWritePermissionIsNeverWritten)
+{
+    const std::string path = blank("ro.tap");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    std::ifstream before(path, std::ios::binary);
+    const std::vector<char> original((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    insert(path);
+    EXPECT_EQ(run({0x1A, 0, 0, 0, 12, 0}, 12).data[2] & 0x80, 0x80);
+    EXPECT_EQ(write(1, 1).key, 0x7);
+    EXPECT_EQ(marks(1, false).key, 0x7);
+    EXPECT_EQ(run({0x19, 0, 0, 0, 0, 0}).key, 0x7);
+    drive.reset();
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::vector<char>((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), original);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
 TEST_F(Tape, EarlyWarningAndEndOfMedium)
 {
     insert(blank("e.tap", 0x13, 64));  // 128 blocks, the last eight in the early-warning zone
