@@ -12,8 +12,7 @@ namespace tavikpc {
 bool findDrive(const std::string& address, pc::DeviceKind kind, const char* what, pc::Profile& profile,
                const pc::TargetProfile*& target, std::ostream& err);
 
-// Rewrites the target section's Image line (none when `image` is empty), through a new file
-// that replaces the profile only once it is complete.
+// Puts `image` in the target's drive for the whole PC (pc::setTargetImage; none when empty).
 bool setImage(const pc::Profile& profile, const pc::TargetProfile& target, const std::string& image,
               std::ostream& err);
 
