@@ -130,7 +130,10 @@ bool OpticalCartridge::open(const std::string& path, std::string& error, const B
     formatArea_ = get16(header + 40);
     lastMark_ = get32(header + 44);
     partitions_ = get16(header + 48) == 0 ? 1 : get16(header + 48);
+    // Every sector the header names is one the cartridge itself could have written there.
     if (sectorSize_ < 512 || sectors_ == 0 || sectors_ > kMaxCartridgeSectors || initialMark_ >= sectors_ ||
+        initialData_ >= sectors_ || nextAvailable_ >= sectors_ || currentMark_ >= sectors_ ||
+        formatBase_ >= sectors_ || lastMark_ == 0 || lastMark_ > initialMark_ ||
         image_.size() < kCartridgeHeaderLength + sectors_) {
         error = path + ": the cartridge image is damaged";
         image_.close();
@@ -206,6 +209,8 @@ SectorResult OpticalCartridge::write(uint32_t sector, const uint8_t* from)
 // The data reaches the image before the sector counts as written.
 SectorResult OpticalCartridge::store(uint32_t sector, const uint8_t* from)
 {
+    if (sector >= sectors_)
+        return SectorResult::OutOfRange;
     if (kind_ == CartridgeClass::Worm && written_[sector] != 0)
         return SectorResult::AlreadyWritten;
     if (!image_.write(sectorOffset(sector), from, sectorSize_))

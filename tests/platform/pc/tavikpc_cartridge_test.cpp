@@ -90,4 +90,35 @@ TEST_F(TavikpcCartridges, InsertAndEject)
     EXPECT_NE(junk.output.find("not an optical cartridge image"), std::string::npos) << junk.output;
 }
 
+// A header naming a sector outside the cartridge is refused when it is inserted, before a
+// history mark or a write can land outside the image's sector map.
+TEST_F(TavikpcCartridges, HeadersNamingSectorsOutsideAreRefused)
+{
+    struct HeaderCase {
+        const char* field;
+        size_t offset;
+        uint32_t value;
+    };
+    for (HeaderCase c : {HeaderCase{"last history mark", 44, 256}, HeaderCase{"last history mark", 44, 0},
+                         HeaderCase{"last history mark", 44, 65}, HeaderCase{"next available", 20, 72},
+                         HeaderCase{"initial data", 28, 0xFFFFFFFF}, HeaderCase{"current mark", 32, 72},
+                         HeaderCase{"format base", 36, 1000}}) {
+        const std::string path = (dir_ / "r.img").string();
+        fs::remove(path);
+        ASSERT_EQ(run("create-cartridge '" + path + "' rewritable --sectors 72").exitCode, 0);
+        {
+            std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
+            const char bytes[4] = {static_cast<char>(c.value), static_cast<char>(c.value >> 8),
+                                   static_cast<char>(c.value >> 16), static_cast<char>(c.value >> 24)};
+            image.seekp(static_cast<std::streamoff>(c.offset));
+            image.write(bytes, sizeof bytes);
+        }
+        const test_support::ToolRun inserted = run("insert-cartridge 0:3 '" + path + "'");
+        EXPECT_EQ(inserted.exitCode, 1) << c.field << " " << c.value;
+        EXPECT_NE(inserted.output.find("the cartridge image is damaged"), std::string::npos)
+            << c.field << " " << c.value << ": " << inserted.output;
+        EXPECT_EQ(imageOf3(), "");
+    }
+}
+
 }  // namespace
