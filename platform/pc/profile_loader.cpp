@@ -521,6 +521,11 @@ bool parseProfile(std::string_view text, const std::string& path, Profile& profi
 
 bool loadProfile(const std::string& path, Profile& profile, std::string& error)
 {
+    std::error_code kind;
+    if (std::filesystem::is_directory(path, kind)) {
+        error = path + ": is a folder, not a PC profile";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";

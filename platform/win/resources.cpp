@@ -170,19 +170,20 @@ HBITMAP bitmapFromBmp(const std::vector<uint8_t>& b)
     const uint32_t dataOffset = le(b, 10, 4);
     const uint32_t headerSize = le(b, 14, 4);
     const int width = static_cast<int32_t>(le(b, 18, 4));
-    int height = static_cast<int32_t>(le(b, 22, 4));
+    const int32_t rows = static_cast<int32_t>(le(b, 22, 4));
     const int bpp = static_cast<int>(le(b, 28, 2));
     const uint32_t compression = le(b, 30, 4);
     uint32_t colors = le(b, 46, 4);
-    const bool bottomUp = height > 0;
-    height = height < 0 ? -height : height;
+    const bool bottomUp = rows > 0;
+    // Negative heights mark top-down rows; negated in 64 bits, as the most negative has no 32-bit match.
+    const int64_t height = rows < 0 ? -static_cast<int64_t>(rows) : rows;
     if (compression != 0 || width <= 0 || height <= 0 || width > 4096 || height > 4096) return 0;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return 0;
     if (colors == 0 && bpp <= 8) colors = 1u << bpp;
     const size_t palette = 14 + headerSize;
     const size_t stride = (static_cast<size_t>(width) * static_cast<size_t>(bpp) + 31) / 32 * 4;
     if (dataOffset + stride * static_cast<size_t>(height) > b.size()) return 0;
-    const HBITMAP h = CreateBitmap(width, height, 1, bpp == 1 ? 1 : 32, nullptr);
+    const HBITMAP h = CreateBitmap(width, static_cast<int>(height), 1, bpp == 1 ? 1 : 32, nullptr);
     Bitmap* bm = system().get<Bitmap>(h, Kind::Bitmap);
     for (int y = 0; y < height; ++y) {
         const size_t row = dataOffset + static_cast<size_t>(bottomUp ? height - 1 - y : y) * stride;

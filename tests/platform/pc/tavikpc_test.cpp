@@ -133,6 +133,12 @@ TEST_F(Tavikpc, ListReportsABadProfileAndAMissingImage)
     std::ofstream(profile_) << "[PC]\nDOS = 6.22\n";
     const ToolRun noAspi = run("list");
     EXPECT_EQ(noAspi.output, "Simulated PC: " + profile_ + "\nNo ASPI manager is installed.\n");
+
+    fs::remove(profile_);
+    fs::create_directory(profile_);
+    const ToolRun folder = run("list");
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_EQ(folder.output, "tavikpc: " + profile_ + ": is a folder, not a PC profile\n");
 }
 
 TEST_F(Tavikpc, CreateDiskMakesWholeBlocksAndNeverOverwrites)

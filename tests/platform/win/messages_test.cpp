@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/host/session.h"
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/resources.h"
@@ -217,6 +219,45 @@ TEST(Resources, ScriptErrorsNameTheLine)
     EXPECT_EQ("line 7: unknown control WIDGET", bad.error);
     const win::ResourceSet missing = win::parseResources("PIC BITMAP \"pic.bmp\"\n", {});
     EXPECT_EQ("line 1: file not compiled in: pic.bmp", missing.error);
+}
+
+// A 24-bit 1x2 BMP whose first row in the file is red and second blue, with the given height field.
+std::vector<uint8_t> twoRowBmp(int32_t height)
+{
+    std::vector<uint8_t> b(62, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    b[10] = 54;
+    b[14] = 40;
+    b[18] = 1;
+    for (int i = 0; i < 4; ++i)
+        b[22 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (8 * i));
+    b[28] = 24;
+    b[54 + 2] = 0xFF;   // red, stored blue-green-red
+    b[58] = 0xFF;       // blue
+    return b;
+}
+
+TEST(Resources, BitmapHeightsOfEitherSign)
+{
+    struct HeightCase {
+        int32_t height;
+        bool loads;
+        COLORREF top;
+    };
+    for (HeightCase c : {HeightCase{2, true, RGB(0, 0, 255)}, HeightCase{-2, true, RGB(255, 0, 0)},
+                         HeightCase{INT32_MIN, false, 0}, HeightCase{-4097, false, 0}, HeightCase{0, false, 0}}) {
+        const HBITMAP bm = win::bitmapFromBmp(twoRowBmp(c.height));
+        EXPECT_EQ(c.loads, bm != 0) << c.height;
+        if (bm == 0)
+            continue;
+        const HDC dc = CreateCompatibleDC(0);
+        const HGDIOBJ old = SelectObject(dc, bm);
+        EXPECT_EQ(c.top, GetPixel(dc, 0, 0)) << c.height;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bm);
+    }
 }
 
 }  // namespace
