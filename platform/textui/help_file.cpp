@@ -85,6 +85,7 @@ bool HelpFile::load(const std::string& path, std::string* error) {
 bool HelpFile::parse(std::string_view text, std::string* error) {
     topics_.clear();
     index_.clear();
+    byNumber_.clear();
     bool inIndex = false, sawIndex = false;
     int lineNo = 0;
     size_t pos = 0;
@@ -108,7 +109,8 @@ bool HelpFile::parse(std::string_view text, std::string* error) {
                 return fail(error, lineNo, "a topic needs a number and a name");
             t.name = std::string(rest.substr(sp + 1));
             if (t.name.empty() || t.name.size() > kMaxName) return fail(error, lineNo, "a topic name has 1 to 60 characters");
-            if (topic(t.number)) return fail(error, lineNo, "topic " + std::to_string(t.number) + " comes twice");
+            if (!byNumber_.emplace(t.number, topics_.size()).second)
+                return fail(error, lineNo, "topic " + std::to_string(t.number) + " comes twice");
             topics_.push_back(std::move(t));
             inIndex = false;
             continue;
@@ -156,9 +158,8 @@ bool HelpFile::parse(std::string_view text, std::string* error) {
 }
 
 const HelpTopic* HelpFile::topic(uint16_t number) const {
-    for (const HelpTopic& t : topics_)
-        if (t.number == number) return &t;
-    return nullptr;
+    const auto found = byNumber_.find(number);
+    return found == byNumber_.end() ? nullptr : &topics_[found->second];
 }
 
 }  // namespace textui

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace textui {
@@ -40,6 +41,7 @@ public:
 private:
     std::vector<HelpTopic> topics_;
     std::vector<HelpIndexEntry> index_;
+    std::unordered_map<uint16_t, size_t> byNumber_;   // topic number to its place in topics_
 };
 
 }  // namespace textui

@@ -105,6 +105,9 @@ uint16_t HelpWindow::runIndex() {
             }
             continue;
         }
+        // An empty index leaves nothing to move to or pick.
+        if (n == 0 && e.key != kEsc)
+            continue;
         switch (e.key) {
         case kUp: indexCur_ = std::max(0, indexCur_ - 1); break;
         case kDown: indexCur_ = std::min(n - 1, indexCur_ + 1); break;

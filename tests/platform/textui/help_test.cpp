@@ -1,5 +1,6 @@
 #include "platform/textui/help_window.h"
 
+#include <chrono>
 #include <fstream>
 
 #include "kit_fixture.h"
@@ -69,6 +70,23 @@ TEST(HelpFileTest, RefusesMalformedFiles) {
     EXPECT_EQ(f.index()[0].topic, 1);
 }
 
+// Every topic refers to the next, so each reference is looked up once the file is read.
+TEST(HelpFileTest, ManyTopicsLoadInLinearTime) {
+    constexpr int kTopics = 60000;
+    std::string text = "TAVIK HELP 1\n";
+    for (int i = 0; i < kTopics; ++i)
+        text += ":topic " + std::to_string(i) + " Topic " + std::to_string(i) + "\nSee {next|" +
+                std::to_string((i + 1) % kTopics) + "}.\n";
+    HelpFile f;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(f.parse(text));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_NE(f.topic(kTopics - 1), nullptr);
+    EXPECT_EQ(f.topic(kTopics - 1)->name, "Topic 59999");
+    EXPECT_EQ(f.topic(kTopics), nullptr);
+    EXPECT_EQ(f.index().size(), static_cast<size_t>(kTopics));
+}
+
 class HelpWindowTest : public KitTest {
 protected:
     void SetUp() override {
@@ -111,4 +129,17 @@ TEST_F(HelpWindowTest, BrowsesLinksIndexAndHeaders) {
     EXPECT_EQ(w.showTopic(42), ccError);
     w.erase();
     EXPECT_EQ(cell(3, 10).attr, 0x07);
+}
+
+// An index written empty shows an empty topic list: the moving keys and Enter do nothing there.
+TEST_F(HelpWindowTest, AnEmptyIndexHasNothingToPick) {
+    std::ofstream(path, std::ios::binary) << "TAVIK HELP 1\n:topic 0 Contents\nText.\n:index\n";
+    HelpWindow w({4, 3, 40, 6}, greyDialogColors());
+    ASSERT_TRUE(w.open(path));
+    ASSERT_TRUE(w.file().index().empty());
+    host.key(kF1).key(kDown).key(kEnd).key(kPgDn).key(kUp).key(kHome).key(kEnter).click(4, 10).snap("empty");
+    host.key(kEsc).snap("back").key(kEsc);
+    EXPECT_EQ(w.showTopic(0), ccQuit);
+    EXPECT_NE(host.shots().at("empty").text.find("╔"), std::string::npos);
+    EXPECT_NE(host.shots().at("back").text.find("Text."), std::string::npos);
 }
