@@ -1,5 +1,6 @@
 // The screens of the CD-ROM driver: its options and its device list with the add,
 // exclude and remove screens.
+#include <cstdint>
 #include <cstdio>
 
 #include "drvsetup/device_models.h"
@@ -50,7 +51,7 @@ int RunCdromOptions() {
         if (cmd != 200) return kStay;
         long v = 0;
         bool haveVolume = setVolume && FieldNumber(volume, v);
-        if (haveVolume && (v < 0 || v > 255)) {
+        if (haveVolume && (v < 0 || v > INT16_MAX)) {
             textui::kit().errorBeep();
             return kStay;
         }
@@ -84,5 +85,5 @@ int ExcludeCdromDevice() {
 }
 
 int RemoveCdromDevice() {
-    return RunRemoveScreen({25, 113, static_cast<int>(kCdromItemWidth), kCdromSection, CdromDevices(), WriteCdromSettings});
+    return RunRemoveScreen({25, 113, static_cast<int>(kCdromItemWidth), kCdromSection, CdromDevices(), CdromSettingsEdits});
 }

@@ -196,13 +196,11 @@ int RunRemoveScreen(const RemoveScreen& s) {
             dev.model[i] = working.model[i];
             if (dev.n) dev.n[i] = working.n[i];
         }
-        bool ok = true;
-        for (int i = 0; i < oldCount; ++i)
-            ok = WriteIniString(s.section, ("DEVICE" + std::to_string(i)).c_str(), nullptr,
-                                settingsFilePath.c_str()) == 1 && ok;
+        std::vector<IniEdit> edits;
+        for (int i = 0; i < oldCount; ++i) edits.push_back({s.section, "DEVICE" + std::to_string(i), std::nullopt});
         *dev.count = static_cast<uint16_t>(working.count);
-        ok = s.write() && ok;
-        ReportSaveFailure(ok);
+        for (IniEdit& e : s.edits()) edits.push_back(std::move(e));
+        ReportSaveFailure(WriteIniStrings(edits, settingsFilePath.c_str()) == 1);
         return kSavedScreen;
     });
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drvsetup/device_models.h"
+#include "drvsetup/ini_profile.h"
 #include "platform/textui/cell_buffer.h"
 
 // A driver's device list in the model.
@@ -70,7 +72,7 @@ struct RemoveScreen {
     int listWidth;
     const char* section;
     DeviceFields devices;
-    bool (*write)();
+    std::vector<IniEdit> (*edits)();   // the section's keys, saved with the removal in one rewrite
 };
 
 int RunDeviceListScreen(const DeviceListScreen& s);

@@ -25,7 +25,7 @@ const char* const kAdvancedSection = "UNI Drivers Advanced";
 
 namespace {
 
-constexpr int16_t kVolumeMax = 255;
+constexpr int16_t kDefaultVolume = 255;
 
 std::string settingsOverride;
 std::string programDrive, programDir;
@@ -38,27 +38,28 @@ bool ReadFlag(const char* section, const char* key, const char* def) {
     return IsYes(buf);
 }
 
-int16_t ClampVolume(int16_t v) { return v < 0 ? 0 : v > kVolumeMax ? kVolumeMax : v; }
-
 uint16_t ReadCount(const char* section, const char* key, int limit) {
     int16_t n = ReadIniInt(section, key, 0, P());
     return static_cast<uint16_t>(n < 0 ? 0 : n > limit ? limit : n);
 }
 
-bool WriteKey(const char* section, const char* key, const char* value) {
-    return WriteIniString(section, key, value, P()) == 1;
-}
+// The keys of one save, gathered so the save is one rewrite of the file.
+class SettingsEdits {
+public:
+    explicit SettingsEdits(const char* section) : section_(section) {}
+    void section(const char* name) { section_ = name; }
+    void key(const std::string& key, const std::string& value) { edits_.push_back({section_, key, value}); }
+    void flag(const char* key, bool flag) {
+        char buf[4];
+        this->key(key, YesNoText(buf, flag));
+    }
+    void number(const char* key, int value) { this->key(key, std::to_string(value)); }
+    std::vector<IniEdit> take() { return std::move(edits_); }
 
-bool WriteFlag(const char* section, const char* key, bool flag) {
-    char buf[4];
-    return WriteKey(section, key, YesNoText(buf, flag));
-}
-
-bool WriteNumber(const char* section, const char* key, int value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", value);
-    return WriteKey(section, key, buf);
-}
+private:
+    std::string section_;
+    std::vector<IniEdit> edits_;
+};
 
 std::string IndexedKey(const char* stem, int i) {
     char buf[24];
@@ -142,7 +143,7 @@ void ReadCdromSettings() {
     ReadIniString(kCdromSection, "DRIVERNAME", "MSCD001", s.cdromDriverName, sizeof s.cdromDriverName, P());
     s.cdromVerbose = ReadFlag(kCdromSection, "VERBOSE", "NO");
     s.cdromSetVolume = ReadFlag(kCdromSection, "SETVOLUME", "YES");
-    s.cdromVolume = ClampVolume(ReadIniInt(kCdromSection, "VOLUME", kVolumeMax, P()));
+    s.cdromVolume = ReadIniInt(kCdromSection, "VOLUME", kDefaultVolume, P());
     s.cdromUseEms = ReadFlag(kCdromSection, "USEEMS", "YES");
     s.cdromPause = ReadFlag(kCdromSection, "PAUSE", "NO");
     s.cdromDisableXa = ReadFlag(kCdromSection, "DISABLEXA", "NO");
@@ -232,57 +233,58 @@ std::string ExcludeText(uint8_t id, uint8_t hostAdapter) {
     return buf;
 }
 
-bool WriteCdromSettings() {
+std::vector<IniEdit> CdromSettingsEdits() {
     const DriverSettings& s = driverSettings;
-    const char* sec = kCdromSection;
-    bool ok = WriteKey(sec, "DRIVERNAME", s.cdromDriverName);
-    ok = WriteFlag(sec, "VERBOSE", s.cdromVerbose) && ok;
-    ok = WriteFlag(sec, "SETVOLUME", s.cdromSetVolume) && ok;
-    ok = WriteNumber(sec, "VOLUME", ClampVolume(s.cdromVolume)) && ok;
-    ok = WriteFlag(sec, "USEEMS", s.cdromUseEms) && ok;
-    ok = WriteFlag(sec, "PAUSE", s.cdromPause) && ok;
-    ok = WriteFlag(sec, "DISABLEXA", s.cdromDisableXa) && ok;
-    ok = WriteFlag(sec, "DISABLEMULTI", s.cdromDisableMulti) && ok;
-    ok = WriteFlag(sec, "AUTOSCAN", s.cdromAutoScan) && ok;
-    ok = WriteNumber(sec, "NUMDEVICES", s.cdromNumDevices) && ok;
-    ok = WriteNumber(sec, "NUMEXCLUDE", s.cdromNumExclude) && ok;
+    SettingsEdits e(kCdromSection);
+    e.key("DRIVERNAME", s.cdromDriverName);
+    e.flag("VERBOSE", s.cdromVerbose);
+    e.flag("SETVOLUME", s.cdromSetVolume);
+    e.number("VOLUME", s.cdromVolume);
+    e.flag("USEEMS", s.cdromUseEms);
+    e.flag("PAUSE", s.cdromPause);
+    e.flag("DISABLEXA", s.cdromDisableXa);
+    e.flag("DISABLEMULTI", s.cdromDisableMulti);
+    e.flag("AUTOSCAN", s.cdromAutoScan);
+    e.number("NUMDEVICES", s.cdromNumDevices);
+    e.number("NUMEXCLUDE", s.cdromNumExclude);
     for (int i = 0; i < s.cdromNumDevices && i < kCdromSlots; ++i)
-        ok = WriteKey(sec, IndexedKey("DEVICE", i).c_str(),
-                      CdromDeviceText(s.cdromDeviceId[i], s.cdromDeviceLun[i], s.cdromDeviceModel[i],
-                                      s.cdromDeviceHostAdapter[i]).c_str()) && ok;
+        e.key(IndexedKey("DEVICE", i), CdromDeviceText(s.cdromDeviceId[i], s.cdromDeviceLun[i], s.cdromDeviceModel[i],
+                                                       s.cdromDeviceHostAdapter[i]));
     for (int i = 0; i < s.cdromNumExclude && i < kCdromSlots; ++i)
-        ok = WriteKey(sec, IndexedKey("EXCLUDE", i).c_str(),
-                      ExcludeText(s.cdromExcludeId[i], s.cdromExcludeHostAdapter[i]).c_str()) && ok;
-    return ok;
+        e.key(IndexedKey("EXCLUDE", i), ExcludeText(s.cdromExcludeId[i], s.cdromExcludeHostAdapter[i]));
+    return e.take();
 }
 
-bool WriteOpticalSettings() {
+std::vector<IniEdit> OpticalSettingsEdits() {
     const DriverSettings& s = driverSettings;
-    const char* sec = kOpticalSection;
-    bool ok = WriteFlag(sec, "USEEMS", s.opticalUseEms);
-    ok = WriteNumber(sec, "CACHEBUFFERS", s.opticalCacheBuffers) && ok;
-    ok = WriteKey(sec, "CACHETYPE", KeywordTable[KeywordIndexOr(s.opticalCacheType, eKwDefault)]) && ok;
-    ok = WriteFlag(sec, "PAUSE", s.opticalPause) && ok;
-    ok = WriteFlag(sec, "VERBOSE", s.opticalVerbose) && ok;
-    ok = WriteFlag(sec, "AUTOSCAN", s.opticalAutoScan) && ok;
-    ok = WriteNumber(sec, "NUMDEVICES", s.opticalNumDevices) && ok;
-    ok = WriteNumber(sec, "NUMEXCLUDE", s.opticalNumExclude) && ok;
+    SettingsEdits e(kOpticalSection);
+    e.flag("USEEMS", s.opticalUseEms);
+    e.number("CACHEBUFFERS", s.opticalCacheBuffers);
+    e.key("CACHETYPE", KeywordTable[KeywordIndexOr(s.opticalCacheType, eKwDefault)]);
+    e.flag("PAUSE", s.opticalPause);
+    e.flag("VERBOSE", s.opticalVerbose);
+    e.flag("AUTOSCAN", s.opticalAutoScan);
+    e.number("NUMDEVICES", s.opticalNumDevices);
+    e.number("NUMEXCLUDE", s.opticalNumExclude);
     for (int i = 0; i < s.opticalNumDevices && i < kOpticalSlots; ++i)
-        ok = WriteKey(sec, IndexedKey("DEVICE", i).c_str(),
-                      OpticalDeviceText(s.opticalDeviceId[i], s.opticalDeviceLun[i], s.opticalDeviceModel[i],
-                                        s.opticalDeviceHostAdapter[i], s.opticalDeviceN[i]).c_str()) && ok;
+        e.key(IndexedKey("DEVICE", i),
+              OpticalDeviceText(s.opticalDeviceId[i], s.opticalDeviceLun[i], s.opticalDeviceModel[i],
+                                s.opticalDeviceHostAdapter[i], s.opticalDeviceN[i]));
     for (int i = 0; i < s.opticalNumExclude && i < kOpticalSlots; ++i)
-        ok = WriteKey(sec, IndexedKey("EXCLUDE", i).c_str(),
-                      ExcludeText(s.opticalExcludeId[i], s.opticalExcludeHostAdapter[i]).c_str()) && ok;
-    const char* adv = kAdvancedSection;
-    ok = WriteNumber(adv, "FLUSHCOUNTER", s.flushCounter) && ok;
-    ok = WriteNumber(adv, "FLUSHTIMER", s.flushTimer) && ok;
-    ok = WriteNumber(adv, "MOUNT", s.mount) && ok;
-    ok = WriteNumber(adv, "SCACHE", s.sCache) && ok;
-    ok = WriteNumber(adv, "SECTORSIZE", s.sectorSize) && ok;
-    ok = WriteNumber(adv, "DEVICESIZE", s.deviceSize) && ok;
-    ok = WriteNumber(adv, "TIMEOUT", s.timeOut) && ok;
-    ok = WriteFlag(adv, "BOOTWRITE", s.bootWrite) && ok;
-    ok = WriteKey(adv, "VERIFY", KeywordTable[KeywordIndexOr(s.verify, eKwWriteVerify)]) && ok;
-    return ok;
+        e.key(IndexedKey("EXCLUDE", i), ExcludeText(s.opticalExcludeId[i], s.opticalExcludeHostAdapter[i]));
+    e.section(kAdvancedSection);
+    e.number("FLUSHCOUNTER", s.flushCounter);
+    e.number("FLUSHTIMER", s.flushTimer);
+    e.number("MOUNT", s.mount);
+    e.number("SCACHE", s.sCache);
+    e.number("SECTORSIZE", s.sectorSize);
+    e.number("DEVICESIZE", s.deviceSize);
+    e.number("TIMEOUT", s.timeOut);
+    e.flag("BOOTWRITE", s.bootWrite);
+    e.key("VERIFY", KeywordTable[KeywordIndexOr(s.verify, eKwWriteVerify)]);
+    return e.take();
 }
+
+bool WriteCdromSettings() { return WriteIniStrings(CdromSettingsEdits(), P()) == 1; }
+
+bool WriteOpticalSettings() { return WriteIniStrings(OpticalSettingsEdits(), P()) == 1; }

@@ -4,6 +4,9 @@
 // settings file, the writers that put it back and the parser of device entries.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "drvsetup/ini_profile.h"
 
 constexpr int kCdromSlots = 42;
 constexpr int kOpticalSlots = 8;
@@ -95,7 +98,10 @@ void ReadCdromSettings();
 void ReadCdromDeviceList();
 void ReadOpticalSettings();
 void ReadOpticalDeviceList();
-// True when every key was written.
+// Every key of the sections in the writers' order, as the edits of one rewrite.
+std::vector<IniEdit> CdromSettingsEdits();
+std::vector<IniEdit> OpticalSettingsEdits();
+// One rewrite of the file with those edits; true when it was made.
 bool WriteCdromSettings();
 bool WriteOpticalSettings();
 

@@ -89,7 +89,7 @@ int ExcludeOpticalDevice() {
 }
 
 int RemoveOpticalDevice() {
-    return RunRemoveScreen({24, 118, 29, kOpticalSection, OpticalDevices(), WriteOpticalSettings});
+    return RunRemoveScreen({24, 118, 29, kOpticalSection, OpticalDevices(), OpticalSettingsEdits});
 }
 
 int RunOpticalAdvanced() {

@@ -46,7 +46,7 @@ const char* ReadLibraryString(FILE* file, int n) {
     uint16_t offset = static_cast<uint16_t>(index[0] | index[1] << 8);
     if (offset == 0xFFFF) return nullptr;
     resultBuffer[0] = 0;
-    if (std::fseek(file, static_cast<int16_t>(offset), SEEK_SET) == 0 && !std::fgets(resultBuffer, 255, file))
+    if (std::fseek(file, long{offset}, SEEK_SET) == 0 && !std::fgets(resultBuffer, 255, file))
         resultBuffer[0] = 0;
     size_t len = std::strlen(resultBuffer);
     if (len > 0 && resultBuffer[len - 1] == '\n') resultBuffer[--len] = 0;

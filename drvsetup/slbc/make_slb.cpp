@@ -1,7 +1,7 @@
 // Builds a string library (GANTRY.SLB) from its readable source: one string a line,
 // "NUMBER<tab>TEXT", with "#" comment lines. Texts keep their @9/@8/@7 escapes.
 // Refuses numbers given twice, texts longer than 253 characters and libraries whose
-// texts would start at or beyond byte 32768.
+// texts would start beyond byte 65534 (an offset of FFFFh marks a missing string).
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
         auto it = texts.find(n);
         unsigned value = 0xFFFF;
         if (it != texts.end()) {
-            if (offset >= 0x8000) {
-                std::fprintf(stderr, "%s: string %d would start beyond byte 32767\n", argv[1], n);
+            if (offset >= 0xFFFF) {
+                std::fprintf(stderr, "%s: string %d would start beyond byte 65534\n", argv[1], n);
                 return 1;
             }
             value = static_cast<unsigned>(offset);

@@ -31,7 +31,7 @@ TEST_F(ProfileTest, ReadsKeysByTheLineRules) {
     }
     EXPECT_EQ(ReadIniString("CDROM Drivers", "VERBOSE", "dflt", buf, 3, ini.c_str()), 2);
     EXPECT_STREQ(buf, "ye");
-    EXPECT_EQ(ReadIniString("CDROM Drivers", "LONG", "", buf, sizeof buf, ini.c_str()), 249);
+    EXPECT_EQ(ReadIniString("CDROM Drivers", "LONG", "", buf, sizeof buf, ini.c_str()), 255);   // cut by the buffer only
     EXPECT_EQ(ReadIniString("Nowhere", "KEY", "d", buf, sizeof buf, ini.c_str()), 1);
     EXPECT_EQ(ReadIniString("CDROM Drivers", "KEY", "none", buf, sizeof buf, (ini + "x").c_str()), 4);
 }
@@ -57,23 +57,24 @@ TEST_F(ProfileTest, RewriteRule) {
         const char* value;
         const char* after;
     } cases[] = {
+        // Each line keeps its own line end; new lines take the file's first one.
         {"key kept in its place", "CDROM Drivers", "VERBOSE", "YES",
          "; leading comment\n[TavikSCSI Backup]\nloopCount=3\n\n[CDROM Drivers]\nVERBOSE=YES\nVOLUME=100\n; keep me\n"
-         "\n[Other]\nX=1\n\n[Last]\nY=2\n"},
+         "\n[Other]\r\nX=1\n\n[Last]\nY=2\n"},
         {"new key after the section's last line", "cdrom drivers", "PAUSE", "NO",
          "; leading comment\n[TavikSCSI Backup]\nloopCount=3\n\n[CDROM Drivers]\nVERBOSE=NO\nVOLUME=100\n; keep me\n"
-         "PAUSE=NO\n\n[Other]\nX=1\n\n[Last]\nY=2\n"},
+         "PAUSE=NO\n\n[Other]\r\nX=1\n\n[Last]\nY=2\n"},
         {"key deleted", "CDROM Drivers", "VOLUME", nullptr,
          "; leading comment\n[TavikSCSI Backup]\nloopCount=3\n\n[CDROM Drivers]\nVERBOSE=NO\n; keep me\n"
-         "\n[Other]\nX=1\n\n[Last]\nY=2\n"},
+         "\n[Other]\r\nX=1\n\n[Last]\nY=2\n"},
         {"section deleted", "CDROM Drivers", nullptr, nullptr,
-         "; leading comment\n[TavikSCSI Backup]\nloopCount=3\n\n[Other]\nX=1\n\n[Last]\nY=2\n"},
+         "; leading comment\n[TavikSCSI Backup]\nloopCount=3\n\n[Other]\r\nX=1\n\n[Last]\nY=2\n"},
         {"new section at the end", "UNI Drivers", "USEEMS", "YES",
          "; leading comment\n[TavikSCSI Backup]\nloopCount=3\n\n[CDROM Drivers]\nVERBOSE=NO\nVOLUME=100\n; keep me\n"
-         "\n[Other]\nX=1\n\n[Last]\nY=2\n\n[UNI Drivers]\nUSEEMS=YES\n"},
+         "\n[Other]\r\nX=1\n\n[Last]\nY=2\n\n[UNI Drivers]\nUSEEMS=YES\n"},
         {"key after a last line without newline", "Last", "Z", "3",
          "; leading comment\n[TavikSCSI Backup]\nloopCount=3\n\n[CDROM Drivers]\nVERBOSE=NO\nVOLUME=100\n; keep me\n"
-         "\n[Other]\nX=1\n\n[Last]\nY=2\nZ=3\n"},
+         "\n[Other]\r\nX=1\n\n[Last]\nY=2\nZ=3\n"},
     };
     for (const Case& c : cases) {
         writeFile(ini, before);
@@ -98,12 +99,12 @@ TEST_F(ProfileTest, LongLinesSurviveWhole) {
 
 TEST_F(ProfileTest, NoFileCreatesItWithTheSection) {
     EXPECT_EQ(WriteIniString("CDROM Drivers", "DRIVERNAME", "MSCD001", ini.c_str()), 1);
-    EXPECT_EQ(readFile(ini), "[CDROM Drivers]\nDRIVERNAME=MSCD001\n");
+    EXPECT_EQ(readFile(ini), "[CDROM Drivers]\r\nDRIVERNAME=MSCD001\r\n");
     EXPECT_EQ(WriteIniString("S", "K", "v", (dir / "missing" / "X.INI").string().c_str()), 0);
 }
 
 TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
-    // Writes beyond 2 KiB fail: first the backup copy cannot be made, then the new text.
+    // Writes beyond 2 KiB fail: the new text cannot be written whole.
     struct Case {
         size_t fill;
         size_t valueLength;
@@ -126,21 +127,7 @@ TEST_F(ProfileTest, FailedWriteLeavesTheOldFile) {
     }
 }
 
-TEST_F(ProfileTest, CopyAndSkipHelpers) {
+TEST_F(ProfileTest, BlankLines) {
     EXPECT_TRUE(IsBlankIniLine(" \t\r\n"));
     EXPECT_FALSE(IsBlankIniLine(" x"));
-    writeFile(ini, "a\n[b]\nc\n");
-    std::string target = (dir / "copy.txt").string();
-    writeFile(target, "old");
-    EXPECT_FALSE(CopyTextFile(target, (dir / "none").string()));
-    EXPECT_EQ(readFile(target), "old");
-    EXPECT_TRUE(CopyTextFile(target, ini));
-    EXPECT_EQ(readFile(target), "a\n[b]\nc\n");
-    FILE* f = std::fopen(ini.c_str(), "r");
-    std::string line;
-    EXPECT_EQ(SkipToNextSection(f, line), 0);
-    EXPECT_EQ(line, "[b]");
-    EXPECT_EQ(SkipToNextSection(f, line), 1);
-    std::fclose(f);
-    EXPECT_EQ(IniBackupPath(ini), (dir / "$$TEMP$$.GSP").string());
 }

@@ -43,14 +43,18 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndTheFirstSaveCreatesIt) {
     EXPECT_EQ(s.timeOut, 15);
     EXPECT_EQ(s.verify, eKwWriteVerify);
     EXPECT_TRUE(WriteCdromSettings());
+    // A new settings file is a DOS text file.
     EXPECT_EQ(readFile(ini),
-              "[CDROM Drivers]\nDRIVERNAME=MSCD001\nVERBOSE=NO\nSETVOLUME=YES\nVOLUME=255\nUSEEMS=YES\nPAUSE=NO\n"
-              "DISABLEXA=NO\nDISABLEMULTI=NO\nAUTOSCAN=YES\nNUMDEVICES=0\nNUMEXCLUDE=0\n");
+              "[CDROM Drivers]\r\nDRIVERNAME=MSCD001\r\nVERBOSE=NO\r\nSETVOLUME=YES\r\nVOLUME=255\r\nUSEEMS=YES\r\n"
+              "PAUSE=NO\r\nDISABLEXA=NO\r\nDISABLEMULTI=NO\r\nAUTOSCAN=YES\r\nNUMDEVICES=0\r\nNUMEXCLUDE=0\r\n");
     EXPECT_TRUE(WriteOpticalSettings());
-    EXPECT_EQ(readFile(ini).substr(readFile(ini).find("\n\n[UNI Drivers]")),
-              "\n\n[UNI Drivers]\nUSEEMS=YES\nCACHEBUFFERS=4\nCACHETYPE=ENHANCED\nPAUSE=NO\nVERBOSE=NO\nAUTOSCAN=YES\n"
-              "NUMDEVICES=0\nNUMEXCLUDE=0\n\n[UNI Drivers Advanced]\nFLUSHCOUNTER=512\nFLUSHTIMER=1\nMOUNT=4\nSCACHE=3\n"
-              "SECTORSIZE=1024\nDEVICESIZE=0\nTIMEOUT=15\nBOOTWRITE=NO\nVERIFY=WRITEVERIFY\n");
+    const std::string text = readFile(ini);
+    ASSERT_NE(text.find("\r\n\r\n[UNI Drivers]"), std::string::npos);
+    EXPECT_EQ(text.substr(text.find("\r\n\r\n[UNI Drivers]")),
+              "\r\n\r\n[UNI Drivers]\r\nUSEEMS=YES\r\nCACHEBUFFERS=4\r\nCACHETYPE=ENHANCED\r\nPAUSE=NO\r\nVERBOSE=NO\r\n"
+              "AUTOSCAN=YES\r\nNUMDEVICES=0\r\nNUMEXCLUDE=0\r\n\r\n[UNI Drivers Advanced]\r\nFLUSHCOUNTER=512\r\n"
+              "FLUSHTIMER=1\r\nMOUNT=4\r\nSCACHE=3\r\nSECTORSIZE=1024\r\nDEVICESIZE=0\r\nTIMEOUT=15\r\nBOOTWRITE=NO\r\n"
+              "VERIFY=WRITEVERIFY\r\n");
 }
 
 TEST_F(SettingsTest, ValueForms) {
@@ -80,8 +84,8 @@ TEST_F(SettingsTest, ValueForms) {
         {"CDROM Drivers", "VOLUME=", [&] { return s.cdromVolume; }, 255},
         {"CDROM Drivers", "VOLUME=__DEF__", [&] { return s.cdromVolume; }, 255},
         {"CDROM Drivers", "VOLUME=abc", [&] { return s.cdromVolume; }, 0},
-        {"CDROM Drivers", "VOLUME=300", [&] { return s.cdromVolume; }, 255},
-        {"CDROM Drivers", "VOLUME=-5", [&] { return s.cdromVolume; }, 0},
+        {"CDROM Drivers", "VOLUME=300", [&] { return s.cdromVolume; }, 300},   // kept as the driver holds it
+        {"CDROM Drivers", "VOLUME=-5", [&] { return s.cdromVolume; }, -5},
         {"CDROM Drivers", "VOLUME=17", [&] { return s.cdromVolume; }, 17},
         {"CDROM Drivers", "NUMDEVICES=-3", [&] { return s.cdromNumDevices; }, 0},
         {"CDROM Drivers", "NUMDEVICES=50", [&] { return s.cdromNumDevices; }, 42},

@@ -57,6 +57,16 @@ TEST_F(StringLibraryTest, ReadsTextsAndExpandsEscapes) {
     EXPECT_STREQ(LibraryString(2), "");
 }
 
+TEST_F(StringLibraryTest, TextsBeyond32KiBRead) {
+    // Offsets are unsigned 16-bit: texts starting past 32767 and up to 65534 are reachable.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 250; ++i) texts.push_back(std::to_string(i) + std::string(240, 'x'));
+    std::vector<const char*> pointers;
+    for (const std::string& t : texts) pointers.push_back(t.c_str());
+    open(BuildLibrary(pointers));
+    for (int n : {130, 200, 249}) EXPECT_EQ(LibraryString(n), texts[static_cast<size_t>(n)]) << n;
+}
+
 TEST_F(StringLibraryTest, LongTextsAreCutAndExpansionRunsInOrder) {
     std::string longText(300, 'a');
     open(BuildLibrary({longText.c_str(), "@@99", "@98"}));
