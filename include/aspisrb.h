@@ -19,7 +19,8 @@ public:
     virtual void setDpmiError(uint16_t code);
 
     bool isValid() const { return validate() == 0; }
-    // Waits until the ASPI manager has written a status and returns it.
+    // Waits until the ASPI manager has written a status and returns it (in progress only when
+    // the manager holds nothing that could complete it).
     uint8_t aspiPoll() const;
     void setScsiTargetId(uint8_t id) { putByte(8, id); }
     void setScsiTargetLun(uint8_t lun) { putByte(9, lun); }
@@ -28,6 +29,11 @@ public:
     uint8_t getFlags() const { return byteAt(3); }
 
 protected:
+    // Stops the program on a misuse of a block, as the library's assertions do.
+    [[noreturn]] static void assertionFailed(const char* condition, const char* source, int line);
+    // A posted block still in the manager's hands must outlive the request: the manager
+    // would write its status and sense into memory that is no longer the block's.
+    void assertNotPending(bool posting, const char* source, int line) const;
     // The handle that a block writes behind its fields to name its owning object.
     uint32_t ownerHandle();
     void forgetOwnerHandle();

@@ -105,6 +105,9 @@ protected:
     uint16_t commandIn(const ScsiCdb& cdb, ScsiSenseData& sense, Data& data, PostRoutine post, CopyBack copyBack);
     uint16_t commandOut(const ScsiCdb& cdb, ScsiSenseData& sense, const ScsiData& data, PostRoutine post);
     uint16_t commandWithoutData(const ScsiCdb& cdb, ScsiSenseData& sense, PostRoutine post);
+    // Sends a built block through scsiRequest with validation; a posted one that the manager
+    // took goes to the completion routine (srb is then empty), any other stays with the caller.
+    uint16_t send(std::unique_ptr<AspiIoSrb>& srb, ScsiSenseData& sense, PostRoutine post);
 
 private:
     // The ASPI manager reaches data only at a real-mode address: a buffer without one (heap
@@ -113,7 +116,6 @@ private:
     static ScsiData reachableCopy(const ScsiData& data);
     // Puts what arrived in the copy where a direct transfer would have put it.
     static void deliverToView(const ScsiData& copy, ScsiData& view);
-    uint16_t send(std::unique_ptr<AspiIoSrb>& srb, ScsiSenseData& sense, PostRoutine post);
 
     uint8_t adapter_ = 0;
     uint8_t target_ = 0;

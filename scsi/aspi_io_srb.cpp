@@ -65,6 +65,7 @@ AspiIoSrb& AspiIoSrb::operator=(const AspiIoSrb& other)
 
 AspiIoSrb::~AspiIoSrb()
 {
+    assertNotPending((getFlags() & kPosting) != 0, "aspisrb2", 141);
     forgetOwnerHandle();
 }
 

@@ -2,18 +2,10 @@
 
 #include "platform/dos/far_pointers.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 constexpr uint32_t kOwner = 64;
-
-[[noreturn]] void assertionFailed(const char* condition, int line)
-{
-    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, "aspisrb4", line);
-    std::abort();
-}
+constexpr char kSource[] = "aspisrb4";
 
 }  // namespace
 
@@ -23,7 +15,7 @@ AspiResetDeviceSrb::AspiResetDeviceSrb(uint8_t adapter, uint8_t target, uint8_t 
     // Checked on the arguments, so that a block whose memory was not allocated is not taken for misuse.
     const bool postingFlag = (flags & 0x01) != 0;
     if ((post != nullptr) != postingFlag)
-        assertionFailed("posting() || notPosting()", 115);
+        assertionFailed("posting() || notPosting()", kSource, 115);
     if (getDataPointer() == nullptr)
         return;
     putByte(0, 4);
@@ -48,8 +40,7 @@ AspiResetDeviceSrb& AspiResetDeviceSrb::operator=(const AspiResetDeviceSrb& othe
 
 AspiResetDeviceSrb::~AspiResetDeviceSrb()
 {
-    if (posting() && getCommandStatus() == eAspiInProgress)
-        assertionFailed("getCommandStatus() != eAspiInProgress", 124);
+    assertNotPending(posting(), kSource, 124);
     forgetOwnerHandle();
 }
 

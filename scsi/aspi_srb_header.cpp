@@ -1,6 +1,10 @@
 #include "aspisrb.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/dos/far_pointers.h"
+#include "platform/scsibus/aspi_manager.h"
 
 AspiSrbHeader::AspiSrbHeader(uint32_t length) : ScsiData(length, eConventionalMemory) {}
 
@@ -24,12 +28,29 @@ uint8_t AspiSrbHeader::aspiPoll() const
 {
     if (!inBounds(1, 1))
         return 0;
-    // The ASPI manager writes the status behind the program's back: read it from memory every time.
+    // The ASPI manager writes the status behind the program's back: read it from memory every
+    // time. Its posted requests complete while the program waits; once none is queued, a status
+    // still in progress would never change. Only a block's owner polls it: a post routine that
+    // takes the block over is not waited for here.
     const volatile uint8_t* status = getDataPointer() + 1;
     uint8_t value;
     while ((value = *status) == eAspiInProgress) {
+        if (scsibus::pumpPostedRequests() == 0)
+            break;
     }
     return value;
+}
+
+void AspiSrbHeader::assertionFailed(const char* condition, const char* source, int line)
+{
+    std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, source, line);
+    std::abort();
+}
+
+void AspiSrbHeader::assertNotPending(bool posting, const char* source, int line) const
+{
+    if (posting && getCommandStatus() == eAspiInProgress)
+        assertionFailed("getCommandStatus() != eAspiInProgress", source, line);
 }
 
 uint32_t AspiSrbHeader::ownerHandle()

@@ -173,11 +173,16 @@ void ScsiDevice::deliverToView(const ScsiData& copy, ScsiData& view)
 uint16_t ScsiDevice::send(std::unique_ptr<AspiIoSrb>& srb, ScsiSenseData& sense, PostRoutine post)
 {
     const uint16_t result = scsiRequest(srb.get(), sense, 1);
-    if (post != nullptr && result == eScsiPending) {
-        // The completion routine owns the block from here on. A block refused at once (results 6
-        // and 7) gets no completion and stays with the caller, who releases it.
+    if (post == nullptr)
+        return result;
+    if (result == eScsiPending) {
+        // The completion routine owns the block from here on.
         srb.release();
+        return result;
     }
+    // Refused at once (results 6 and 7): no completion will come, so the block is no longer
+    // posted and stays with the caller, who releases it.
+    srb->clrBits(3, kPosting);
     return result;
 }
 

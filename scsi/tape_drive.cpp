@@ -242,7 +242,7 @@ uint16_t TapeDrive::tapeVerify(uint32_t count, uint8_t fixed, uint8_t immediate,
     cdb.setByteCompareBit(0);
     cdb.setImmediateBit(immediate);
     cdb.setVerificationLength(count);
-    ScsiData none;
+    ScsiData none(0, eConventionalMemory);
     return scsiVerify(cdb, *senseData, none, post);
 }
 
@@ -322,13 +322,9 @@ uint16_t TapeDrive::tapeEject(PostRoutine post)
     if (driveType != eVendorEjectDriveType)
         return tapeUnload(0, 0, 0, 0, nullptr);
     const uint8_t flags = post != nullptr ? kNoTransferFlags | 0x01 : kNoTransferFlags;
-    auto* srb = new AspiIoSrb(getAspiHostAdapterNumber(), flags, getScsiId(), getScsiLun(),
-                              ScsiJvcTapeEjectCdb(getScsiLun()), *senseData, post);
-    const uint16_t result = scsiRequest(srb, *senseData, 1);
-    // A posted block belongs to the completion routine from here on.
-    if (post == nullptr || result != eScsiPending)
-        delete srb;
-    return result;
+    auto srb = std::make_unique<AspiIoSrb>(getAspiHostAdapterNumber(), flags, getScsiId(), getScsiLun(),
+                                           ScsiJvcTapeEjectCdb(getScsiLun()), *senseData, post);
+    return send(srb, *senseData, post);
 }
 
 // ---- Pass-through commands ----
@@ -393,7 +389,7 @@ uint16_t TapeDrive::tapeLogSense(ScsiData& data, uint16_t parameterPointer, uint
 uint16_t TapeDrive::tapeLogResetParameters(uint8_t pageControl, uint8_t saveParameters, uint8_t control,
                                            PostRoutine post)
 {
-    ScsiData none;
+    ScsiData none(0, eConventionalMemory);
     return scsiLogSelect(ScsiLogSelectCdb(getScsiLun(), 0, pageControl, 1, saveParameters, control), *senseData,
                          none, post);
 }

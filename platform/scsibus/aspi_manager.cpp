@@ -299,7 +299,10 @@ uint16_t callAspi(uint32_t srbRealModeAddress)
 
 unsigned pumpPostedRequests()
 {
-    return bus().pumpPosted();
+    // A program that never reached the manager has nothing queued, and its idle steps must
+    // not build the bus (which opens and locks the PC's media images).
+    Bus* b = builtBus();
+    return b != nullptr ? b->pumpPosted() : 0;
 }
 
 }  // namespace scsibus

@@ -15,7 +15,8 @@ uint16_t callAspi(uint32_t srbRealModeAddress);
 
 // Completes the queued posted SRBs, calling each one's post routine (offset 26, a
 // dos::FarPointerTable routine handle) with the host pointer to its bytes.
-// Returns how many completed.
+// Returns how many completed. The message loop's idle step and a poll of a pending SRB
+// call it: that is when the manager's "interrupts" run.
 unsigned pumpPostedRequests();
 
 }  // namespace scsibus

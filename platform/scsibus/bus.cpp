@@ -101,6 +101,11 @@ Bus& bus()
     return *bus;
 }
 
+Bus* builtBus()
+{
+    return current().get();
+}
+
 void resetBus(const pc::Profile& profile)
 {
     current().reset();

@@ -57,6 +57,8 @@ private:
 // The PC's bus, built on first use from the machine profile (pc::openMachineProfile);
 // when that cannot be read the PC has no ASPI manager and the reason is its one problem.
 Bus& bus();
+// The bus when one has been built; null before its first use.
+Bus* builtBus();
 // Replaces the bus by one built from `profile` (tests, and tools that chose a profile).
 // The old bus is gone first, so its images are free for the new one.
 void resetBus(const pc::Profile& profile);

@@ -1,5 +1,6 @@
 #include "platform/zapp/app.h"
 
+#include "platform/scsibus/aspi_manager.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/window_manager.h"
 #include "platform/zapp/window.h"
@@ -60,7 +61,9 @@ void zApp::removeIdle(int token)
 
 int zApp::runIdle()
 {
-    int busy = 0;
+    // The ASPI manager completes posted requests in the program's idle time, before the
+    // callbacks that may wait for them.
+    int busy = scsibus::pumpPostedRequests() != 0 ? 1 : 0;
     // A callback may add or remove callbacks: run the ones present at the start that are still there.
     std::vector<int> tokens;
     for (const auto& entry : idle_) tokens.push_back(entry.first);

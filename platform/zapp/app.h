@@ -40,7 +40,8 @@ public:
     // Idle callbacks answer non-zero while they have more work to do.
     int addIdle(IdleFn fn);
     void removeIdle(int token);
-    // Runs every idle callback once; non-zero when one of them has more work.
+    // Completes the posted SCSI requests and runs every idle callback once; non-zero when
+    // a request completed or a callback has more work.
     int runIdle();
 
     // Registers a custom control class under the framework: its windows' messages pass

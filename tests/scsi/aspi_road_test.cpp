@@ -179,6 +179,45 @@ TEST_F(Road, PostedExecuteCompletesThroughThePump)
     EXPECT_EQ(completion.product, "TEST DISK       ");
 }
 
+void noteInquiry(AspiIoSrb* srb)
+{
+    completion.srb = srb;
+    completion.status = srb->getCommandStatus();
+}
+
+// A poll is where the manager's completions run while the program waits; with nothing queued
+// no status could ever change, so it does not wait for one.
+TEST_F(Road, APollCompletesAPostedRequestAndNeverWaitsForNothing)
+{
+    AspiManager manager;
+    ScsiInquiryData data;
+    ScsiSenseData sense;
+    AspiIoSrb srb(0, 0x09, 0, 0, inquiryCdb(), data, sense, noteInquiry);
+    completion = {};
+    ASSERT_EQ(AspiManager::_scsiMgr->aspiRequest(srb), 0);
+    EXPECT_EQ(srb.aspiPoll(), 1);
+    EXPECT_EQ(completion.srb, &srb);
+    EXPECT_EQ(completion.status, 1);
+
+    AspiHostInquirySrb unsent(0);
+    EXPECT_EQ(unsent.aspiPoll(), 0);
+}
+
+// The queued block's memory would be written by the manager after it went back to the arena.
+TEST(RoadDeathTest, APostedRequestDeletedWhileQueuedStopsTheProgram)
+{
+    EXPECT_DEATH(
+        {
+            test_support::SimPc pc;
+            AspiManager manager;
+            ScsiInquiryData data;
+            ScsiSenseData sense;
+            AspiIoSrb srb(0, 0x09, 0, 0, inquiryCdb(), data, sense, noteInquiry);
+            AspiManager::_scsiMgr->aspiRequest(srb);
+        },
+        "Assertion failed: getCommandStatus\\(\\) != eAspiInProgress, file aspisrb2");
+}
+
 AspiSrbHeader* resetDone = nullptr;
 void takeReset(AspiSrbHeader* srb)
 {

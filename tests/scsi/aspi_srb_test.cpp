@@ -93,6 +93,9 @@ TEST(AspiIoSrb, PostedBlockCallsItsOwnerBack)
     copy.setDwordI(88, srb.getDwordI(88));
     AspiIoSrb::aspiIoPostRoutine(copy.getDataPointer());
     EXPECT_EQ(lastCompleted, nullptr) << "a handle that names another block's owner is not followed";
+    // Completed, as the manager would leave them: a posted block may only go then.
+    srb.setByte(1, 1);
+    copy.setByte(1, 1);
 }
 
 TEST(AspiIoSrb, CopiesHaveTheirOwnBuffers)

@@ -1,11 +1,14 @@
 // The framework driven through the headless desktop: the idle list inside a modal dialog,
-// handlers for any message, notifications by code, number edits and stream printing.
+// posted SCSI requests completed in the idle step, handlers for any message, notifications
+// by code, number edits and stream printing.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/host/session.h"
 #include "platform/zapp/zapp.h"
+#include "scsi.h"
+#include "support/sim_pc.h"
 
 namespace {
 
@@ -34,6 +37,34 @@ TEST_F(Framework, IdleCallbacksRunInsideAModalDialogUntilTheyAreDone)
     const int before = steps;
     app.runIdle();
     EXPECT_EQ(before, steps);
+}
+
+HWND postedFrame = 0;
+std::string postedAnswer;
+
+void closeOnCompletion(AspiIoSrb* srb)
+{
+    const ScsiData& data = srb->getDataBlock();
+    for (uint32_t i = 8; i < 16; ++i)
+        postedAnswer += static_cast<char>(data.getByte(i));
+    delete srb;
+    PostMessage(postedFrame, WM_CLOSE, 0, 0);
+}
+
+// Nothing but the running loop completes the request: its completion is what ends the loop.
+TEST(PostedRequests, CompleteInTheIdleStepOfARunningMessageLoop)
+{
+    host::Session session;
+    test_support::SimPc pc;
+    zApp app;
+    zAppFrame frame(nullptr, new zSizer(10, 10, 300, 200), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Main");
+    postedFrame = frame.hwnd();
+    ScsiDevice disk(0, 0, 0, nullptr);
+    ScsiSenseData sense;
+    ScsiInquiryData inquiry;
+    ASSERT_EQ(disk.scsiInquiry(ScsiInquiryCdb(), sense, inquiry, &closeOnCompletion), eScsiPending);
+    EXPECT_EQ(0, app.go());
+    EXPECT_EQ(postedAnswer, "TAVIK   ");
 }
 
 struct Counting : zPane {
