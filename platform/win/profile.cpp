@@ -1,5 +1,6 @@
 // Private profile files: real INI files, read and written at once, sections and keys
-// found case-insensitively, CR line ends tolerated and written back as DOS files.
+// found case-insensitively, CR line ends tolerated and written back as DOS files. A write
+// is one locked rewrite of the whole file (platform/dos/file_rewrite.h).
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "platform/dos/file_rewrite.h"
 #include "platform/win/kernel_paths.h"
 #include "platform/win/system.h"
 
@@ -14,10 +16,10 @@ using namespace win;
 
 namespace {
 
-std::vector<std::string> readLines(const std::string& path)
+std::vector<std::string> splitLines(const std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -26,18 +28,19 @@ std::vector<std::string> readLines(const std::string& path)
     return lines;
 }
 
-bool writeLines(const std::string& path, const std::vector<std::string>& lines)
+std::vector<std::string> readLines(const std::string& path)
 {
-    // Written beside and renamed, so that a failed write leaves the old file whole.
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const std::string& l : lines) out << l << "\r\n";
-        out.flush();
-        if (!out) return false;
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return splitLines(text.str());
+}
+
+std::string joinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    return text;
 }
 
 std::string trim(const std::string& s)
@@ -153,20 +156,24 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (!file) return FALSE;
     // All three null asks for the cache to be written out; nothing is cached here.
     if (!section) return key == nullptr && value == nullptr;
-    const std::string path = profilePath(file);
-    std::vector<std::string> lines = readLines(path);
+    // Locked from the read to the rename, so a second writer never works on a stale copy;
+    // a file that cannot be read or is read-only is left alone.
+    dos::FileRewrite rewrite(profilePath(file));
+    if (!rewrite.writable()) return FALSE;
+    std::vector<std::string> lines = splitLines(rewrite.text());
+    const auto save = [&] { return rewrite.commit(joinLines(lines)) ? TRUE : FALSE; };
     auto [begin, end] = sectionRange(lines, section);
     if (!key) {
         if (begin == std::string::npos) return TRUE;
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin - 1), lines.begin() + static_cast<std::ptrdiff_t>(end));
-        return writeLines(path, lines);
+        return save();
     }
     if (begin == std::string::npos) {
         if (!value) return TRUE;
         if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
         lines.push_back(std::string("[") + section + "]");
         lines.push_back(std::string(key) + "=" + value);
-        return writeLines(path, lines);
+        return save();
     }
     size_t lastKey = begin - 1;
     for (size_t i = begin; i < end; ++i) {
@@ -176,11 +183,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         if (strcasecmp(k.c_str(), key) != 0) continue;
         if (value) lines[i] = k + "=" + value;
         else lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-        return writeLines(path, lines);
+        return save();
     }
     if (!value) return TRUE;
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastKey + 1), std::string(key) + "=" + value);
-    return writeLines(path, lines);
+    return save();
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size)
