@@ -2,6 +2,8 @@
 
 #include "backup/engine/frame_parity_kernels.h"
 
+#include <cstring>
+
 namespace {
 
 // The weight of a one-bit error in row 0, for bits 7 down to 0.
@@ -63,7 +65,13 @@ int FrameParity::eccEncode(const uint8_t* frame, uint8_t* p1, uint8_t* p2) const
 
 int FrameParity::eccCheck(uint8_t* frame) const {
     if (blockSize_ == 0) return 0;
-    return parityKernelOps(kernel_).fold(frame, blockSize_, dataBlocks_ + 1) ? 1 : 0;
+    const ParityKernelOps& ops = parityKernelOps(kernel_);
+    if (!ops.fold(frame, blockSize_, dataBlocks_ + 1)) return 0;
+    // Equal errors in two blocks of a column cancel in the plain sum but not in the weighted
+    // one: the frame is intact only when P1 agrees too.
+    uint8_t recomputedP1[kParityFrameSize / 2];
+    ops.encode(frame, blockSize_, dataBlocks_, recomputedP1, nullptr);
+    return std::memcmp(recomputedP1, frame + dataBlocks_ * blockSize_, blockSize_) == 0 ? 1 : 0;
 }
 
 int FrameParity::eccCorrect(uint8_t* frame, const uint8_t* receivedP1,
@@ -73,6 +81,10 @@ int FrameParity::eccCorrect(uint8_t* frame, const uint8_t* receivedP1,
     uint8_t recomputedP1[kParityFrameSize / 2];
     uint8_t block[kParityFrameSize / 2];
     ops.encode(frame, blockSize_, dataBlocks_, recomputedP1, nullptr);
+    // A column whose plain syndrome is zero while its weighted one is not has two or more
+    // damaged bytes that no single position explains.
+    for (uint32_t j = 0; j < blockSize_; ++j)
+        if (syndrome[j] == 0 && recomputedP1[j] != receivedP1[j]) return 0;
     if (!ops.locate(syndrome, recomputedP1, receivedP1, blockSize_, searchLimit_, block))
         return 0;
     // The syndrome is usually the frame's own P2 block, which a column may name as damaged.

@@ -44,11 +44,15 @@ public:
     // P1 and, when p2 is given, P2 of the data blocks at the start of frame; 0 before eccInit.
     int eccEncode(const uint8_t* frame, uint8_t* p1, uint8_t* p2) const;
 
-    // Folds data blocks and P1 into P2 in place, leaving the syndrome there; 1 when intact.
+    // Folds data blocks and P1 into P2 in place, leaving the syndrome there; 1 when intact,
+    // that is when the syndrome is zero and P1 recomputed from the data equals the received.
     int eccCheck(uint8_t* frame) const;
 
     // Repairs one damaged byte per column from the received P1 and the syndrome. Every column
-    // is located before any byte changes, so a refused frame is left as it was read.
+    // is located before any byte changes, so a refused frame is left as it was read. A column
+    // whose two syndromes no single position explains is refused; with only two check bytes a
+    // column some double errors still look like a single one (about one in eight) and are
+    // miscorrected.
     int eccCorrect(uint8_t* frame, const uint8_t* receivedP1, const uint8_t* syndrome) const;
 
     ParityKernel kernel() const { return kernel_; }

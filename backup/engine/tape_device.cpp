@@ -35,6 +35,7 @@ constexpr uint8_t kVolumeOverflow = 0x0D;
 constexpr EngineErrorCode eUnsupportedFramedDrive = 10;
 constexpr EngineErrorCode eEndOfSets = 9;
 constexpr EngineErrorCode eEndOfData = 20;
+constexpr EngineErrorCode eSkippingData = 29;
 constexpr EngineErrorCode eEndOfDataNotFound = 30;
 constexpr EngineErrorCode eEarlyWarning = 35;
 constexpr EngineErrorCode eEndOfMedium = 36;
@@ -306,6 +307,7 @@ void TapeDevice::clearFrame()
 {
     frameFill_ = 0;
     framePointer_ = 0;
+    frameError_ = eEngineOk;
 }
 
 EngineErrorCode TapeDevice::readMediaHeader(MediaInfo* target)
@@ -386,6 +388,8 @@ EngineErrorCode TapeDevice::openSet(int mode, int flag)
     frameDataSize_ = frameRule();
     clearFrame();
     endOfData_ = false;
+    carrying_ = false;
+    carry_.clear();
     if (!staging_)
         staging_.reset(new (std::nothrow) uint8_t[kStagingSize]);
     if (!staging_)
@@ -428,6 +432,7 @@ EngineErrorCode TapeDevice::openSet(int mode, int flag)
 void TapeDevice::releaseWriting()
 {
     carry_.clear();
+    carrying_ = false;
     staging_.reset();
     format_.reset();
     writing_ = false;
@@ -493,8 +498,12 @@ EngineErrorCode TapeDevice::writeFrame()
         const uint32_t unwritten = std::min(senseData_.getDwordM(3) * blockSize_, kTransferSize);
         ScsiData rest(unwritten, frameAddress(kTransferSize - unwritten), eConventionalMemory);
         rc = classifyWrite(drive_->tapeWrite(rest, 1));
-        if (rc == eEngineOk || rc == eMediumFull || rc == eEarlyWarning)
+        // Only a frame that is whole on this volume lets the set go on on the next; a tail
+        // the drive refused leaves a torn frame.
+        if (rc == eEngineOk || rc == eMediumFull)
             rc = eMediumFull;
+        else if (rc == eEarlyWarning)
+            rc = eEndOfMedium;
     }
     // The test hook counts every frame but only turns a WRITE that succeeded into a full tape.
     if (loopCount_ != 0) {
@@ -511,7 +520,10 @@ EngineErrorCode TapeDevice::writeFrame()
 
 EngineErrorCode TapeDevice::putBytes(const uint8_t* data, uint32_t count)
 {
-    EngineErrorCode result = eEngineOk;
+    if (carrying_) {
+        carry_.insert(carry_.end(), data, data + count);
+        return eMediumFull;
+    }
     uint32_t done = 0;
     while (done < count) {
         const uint32_t take = std::min(count - done, frameDataSize_ - frameFill_);
@@ -524,13 +536,15 @@ EngineErrorCode TapeDevice::putBytes(const uint8_t* data, uint32_t count)
         const EngineErrorCode rc = writeFrame();
         frameFill_ = 0;
         if (rc != eEngineOk) {
-            if (result == eEngineOk)
-                result = rc;
-            // What follows belongs to the next volume.
-            carry_.insert(carry_.end(), data + done, data + count);
+            // Behind a full volume everything belongs to the next one; another failure ends
+            // the set, and nothing is kept for it.
+            carrying_ = rc == eMediumFull;
+            if (carrying_)
+                carry_.insert(carry_.end(), data + done, data + count);
+            return rc;
         }
     }
-    return result;
+    return eEngineOk;
 }
 
 EngineErrorCode TapeDevice::putRecord(uint32_t used)
@@ -555,7 +569,8 @@ EngineErrorCode TapeDevice::writeData(const uint8_t* data, uint32_t count, uint3
 {
     *written = 0;
     const uint32_t length = wholeBlocks(std::max(count, 1u));
-    // The block's tail is padded here: the caller's buffer ends with its data.
+    // The block's tail is padded here: the caller's buffer ends with its data. Behind a
+    // full frame the padding is carried with the data.
     static const uint8_t zeros[1024] = {};
     EngineErrorCode rc = putBytes(data, count);
     const EngineErrorCode padded = putBytes(zeros, length - count);
@@ -677,6 +692,11 @@ EngineErrorCode TapeDevice::nextVolume(int flag)
     if (const EngineErrorCode rc = prepareNewSet())
         return rc;
     clearFrame();
+    // The carried bytes move out before the 1200h record goes in: a frame they fill may
+    // carry again, and the counter then gets what is carried anew from nextVolume(1).
+    std::vector<uint8_t> carried;
+    carried.swap(carry_);
+    carrying_ = false;
     blockPosition_ = 1;
     format_->countBlocks(format_->getByteCount(), blockSize_, blockPosition_, framesCarryParity(), blockSize_);
     uint32_t used = 0;
@@ -685,9 +705,7 @@ EngineErrorCode TapeDevice::nextVolume(int flag)
         return rc;
     if (const EngineErrorCode rc = putRecord(used))
         return rc;
-    // The carried bytes move out before they go back in: a frame they fill may carry again.
-    std::vector<uint8_t> carried;
-    carried.swap(carry_);
+    format_->subtractByteCount(static_cast<uint32_t>(carried.size()));
     return carried.empty() ? eEngineOk : putBytes(carried.data(), static_cast<uint32_t>(carried.size()));
 }
 
@@ -709,14 +727,28 @@ EngineErrorCode TapeDevice::readFrame(uint32_t needed)
     const uint32_t requested = length / blockSize_;
     ScsiData view(length, frameAddress(0), eConventionalMemory);
     if (drive_->tapeRead(view, 1, 0) == eScsiSuccess) {
-        // A frame that cannot be repaired still holds its blocks, for a seek to pass.
+        // A frame that cannot be repaired still holds its blocks, for a seek to pass; every
+        // read that takes bytes from it fails.
         frameFill_ = frameDataSize_;
-        return parity ? format_->eccCheck(frame()) : eEngineOk;
+        frameError_ = parity ? format_->eccCheck(frame()) : eEngineOk;
+        return eEngineOk;
     }
     keepSense();
     const uint8_t key = senseKey(senseData_);
     const bool filemark = (senseData_.getByte(2) & kFilemarkBit) != 0;
     const uint32_t residue = std::min(senseData_.getDwordM(3), requested);
+    if (key == kMediumError && !filemark && residue != 0) {
+        // The drive stands behind the unreadable block: passing the rest of the frame keeps
+        // every later frame aligned, and only reads from this one fail.
+        uint32_t skipped = 0;
+        if (residue > 1 && drive_->tapeSkip(residue - 1, skipped, eSkipBlocks) != 0) {
+            keepSense();
+            return eMediaReadError;
+        }
+        frameFill_ = frameDataSize_;
+        frameError_ = eMediaReadError;
+        return eEngineOk;
+    }
     if (filemark && residue == requested) {
         ScsiData next(blockSize_, frameAddress(0), eConventionalMemory);
         drive_->tapeRead(next, 1, 0);
@@ -748,9 +780,10 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
         framePointer_ += length;
         frameFill_ -= length;
         blockPosition_ += length / blockSize_;
+        const EngineErrorCode damaged = frameError_;
         passParityOfUsedFrame();
-        *got = count;
-        return eEngineOk;
+        *got = damaged == eEngineOk ? count : 0;
+        return damaged;
     }
     if (endOfData_) {
         endOfData_ = false;
@@ -760,6 +793,7 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
     std::memcpy(data, frame() + framePointer_, std::min(first, count));
     blockPosition_ += first / blockSize_;
     frameFill_ = 0;
+    const EngineErrorCode damagedFirst = first != 0 ? frameError_ : eEngineOk;
     if (first != 0)
         passParityOfUsedFrame();
     *got = std::min(first, count);
@@ -771,6 +805,13 @@ EngineErrorCode TapeDevice::readData(uint8_t* data, uint32_t count, uint32_t* go
     frameFill_ -= rest;
     blockPosition_ += rest / blockSize_;
     passParityOfUsedFrame();
+    // Only bytes of sound frames count as got.
+    if (damagedFirst != eEngineOk) {
+        *got = 0;
+        return damagedFirst;
+    }
+    if (frameError_ != eEngineOk)
+        return frameError_;
     *got = std::min(count, first + rest);
     return eEngineOk;
 }
@@ -814,7 +855,10 @@ EngineErrorCode TapeDevice::readDrive(DriveEntry*)
 {
     if (media().getFormatVersion() != 1)
         return eEngineOk;
-    if (const EngineErrorCode rc = readBlocks(blockSize_))
+    const EngineErrorCode rc = readBlocks(blockSize_);
+    if (rc == eEccCorrectionFailure || rc == eMediaReadError)
+        return eEngineOk;
+    if (rc != eEngineOk)
         return rc;
     DriveRecordData record;
     return format_->readDriveRecord(staging_.get(), record);
@@ -823,7 +867,11 @@ EngineErrorCode TapeDevice::readDrive(DriveEntry*)
 EngineErrorCode TapeDevice::readDirectory(DirectoryNode*)
 {
     const uint32_t blocks = (sytos_ == 1 && sytos132_ == 0) ? 1 : 2;
-    if (const EngineErrorCode rc = readBlocks(blocks * blockSize_))
+    // The catalog names the folder: a damaged frame fails only the files read from it.
+    const EngineErrorCode rc = readBlocks(blocks * blockSize_);
+    if (rc == eEccCorrectionFailure || rc == eMediaReadError)
+        return eEngineOk;
+    if (rc != eEngineOk)
         return rc;
     std::string path;
     return format_->readDirectoryRecord(staging_.get(), path);
@@ -867,16 +915,71 @@ EngineErrorCode TapeDevice::skipRecord()
 
 EngineErrorCode TapeDevice::skipBlocks(uint32_t count)
 {
-    const uint32_t target = blockPosition_ + count;
-    std::vector<uint8_t> work(kTransferSize);
-    while (blockPosition_ < target) {
-        const uint32_t wanted = (target - blockPosition_) * blockSize_;
-        const uint32_t chunk = frameFill_ != 0 ? std::min(frameFill_, wanted) : blockSize_;
-        uint32_t got = 0;
-        if (const EngineErrorCode rc = readData(work.data(), chunk, &got))
-            return rc;
+    if (count == 0)
+        return eEngineOk;
+    const uint32_t held = frameFill_ / blockSize_;
+    if (held >= count) {
+        framePointer_ += count * blockSize_;
+        frameFill_ -= count * blockSize_;
+        blockPosition_ += count;
+        passParityOfUsedFrame();
+        return eEngineOk;
     }
-    return eEngineOk;
+    // The rest of this frame and its parity, then whole frames spaced over unread; only the
+    // target frame's leading blocks go through the read path.
+    uint32_t rest = count;
+    if (frameFill_ != 0) {
+        const uint32_t passed = std::min(rest, held + (framesCarryParity() ? TapeRecordFormat::kParitySize / blockSize_ : 0));
+        rest -= passed;
+        blockPosition_ += passed;
+        clearFrame();
+    }
+    if (endOfData_) {
+        endOfData_ = false;
+        return eEndOfSets;
+    }
+    const uint32_t leading = rest % (kTransferSize / blockSize_);
+    uint32_t whole = rest - leading;
+    while (whole != 0) {
+        uint32_t skipped = 0;
+        const uint16_t result = drive_->tapeSkip(whole, skipped, eSkipBlocks);
+        if (result == 0) {
+            blockPosition_ += whole;
+            break;
+        }
+        keepSense();
+        if (result == eSkipFilemark)
+            return recordBehindMark();
+        // An unreadable block was passed: the skip goes on behind it.
+        if (result == eSkipError && senseKey(senseData_) == kMediumError && skipped < whole) {
+            blockPosition_ += skipped + 1;
+            whole -= skipped + 1;
+            continue;
+        }
+        return result == eSkipSeekFailed && senseKey(senseData_) == kBlankCheck ? eNextVolumeToRead : eSkippingData;
+    }
+    if (leading == 0)
+        return eEngineOk;
+    std::vector<uint8_t> work(leading * blockSize_);
+    uint32_t got = 0;
+    const EngineErrorCode rc = readData(work.data(), leading * blockSize_, &got);
+    // A damaged target frame fails the reads that take its bytes, not the move to it.
+    return rc == frameError_ ? eEngineOk : rc;
+}
+
+EngineErrorCode TapeDevice::recordBehindMark()
+{
+    clearFrame();
+    ScsiData next(blockSize_, frameAddress(0), eConventionalMemory);
+    if (drive_->tapeRead(next, 1, 0) != eScsiSuccess) {
+        keepSense();
+        return eEndOfSets;
+    }
+    if (format_->recordType(frame()) == eVolumeEndRecord)
+        return eNextVolumeToRead;
+    // Any other record is the unread start of what follows.
+    frameFill_ = blockSize_;
+    return eEndOfSets;
 }
 
 EngineErrorCode TapeDevice::seek(uint32_t position)
@@ -982,17 +1085,12 @@ EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinua
     }
 }
 
-EngineErrorCode TapeDevice::skipBytes(uint32_t bytes)
+EngineErrorCode TapeDevice::skipData(uint32_t bytes)
 {
-    std::vector<uint8_t> work(kTransferSize);
-    while (bytes != 0) {
-        const uint32_t piece = std::min(bytes, kTransferSize);
-        uint32_t got = 0;
-        if (const EngineErrorCode rc = readData(work.data(), piece, &got))
-            return rc;
-        bytes -= piece;
-    }
-    return eEngineOk;
+    // The blocks the writer counted for the bytes from where the reader stands in its frame.
+    uint32_t target = blockPosition_;
+    format_->countBlocks(bytes, blockSize_, target, framesCarryParity(), frameFill_ == 0 ? 0 : framePointer_);
+    return skipBlocks(target - blockPosition_);
 }
 
 EngineErrorCode TapeDevice::endRebuiltSet(bool truncated)
@@ -1043,7 +1141,7 @@ EngineErrorCode TapeDevice::rebuildCatalog()
         entry.setSetVolume(media().getSetVolume());
         if (const EngineErrorCode rc = catalog->writeFileRecord(entry))
             return rc;
-        const EngineErrorCode skipped = data.getSize() == 0 ? eEngineOk : skipBytes(wholeBlocks(data.getSize()));
+        const EngineErrorCode skipped = data.getSize() == 0 ? eEngineOk : skipData(data.getSize());
         return skipped == eEndOfSets ? endRebuiltSet(true) : skipped;
     }
     case eDirectoryRecord: {
@@ -1076,7 +1174,7 @@ EngineErrorCode TapeDevice::rebuildCatalog()
             return rc;
         if (sytos132_ == 0)
             return eEngineOk;
-        const EngineErrorCode skipped = skipBytes(blockSize_);
+        const EngineErrorCode skipped = skipBlocks(1);
         return skipped == eEndOfSets ? endRebuiltSet(true) : skipped;
     }
     case eTapeHeaderRecord:

@@ -116,10 +116,14 @@ private:
     // The file that a volume change splits, as its continuation records name it.
     const FileRecordData& splitFile() const;
     void passParityOfUsedFrame();
-    // Forward skip through the read path.
+    // Forward skip of `count` positions: whole frames are spaced over without being read.
     EngineErrorCode skipBlocks(uint32_t count);
+    // Past a file's data, from the record's end.
+    EngineErrorCode skipData(uint32_t bytes);
+    // A skip met a tape mark: 7 when the set goes on on the next volume, else 9 with the
+    // record behind the mark kept as the frame's unread start.
+    EngineErrorCode recordBehindMark();
     void releaseWriting();
-    EngineErrorCode skipBytes(uint32_t bytes);
     // The trailer behind the last record of a rebuilt catalog; a set that ended inside a
     // file's data first marks that file cut short.
     EngineErrorCode endRebuiltSet(bool truncated);
@@ -132,12 +136,26 @@ private:
     uint16_t lun_ = 0;
     int32_t tableMask_ = eTapeUnlisted;
     uint32_t blockSize_ = 0;
+    // The write position, kept by one rule so that every record and catalog position holds
+    // across volume changes:
+    //   blockPosition_ = the set's block on this volume where the next record starts (parity
+    //                    blocks counted), advanced when a record or a file's data is announced;
+    //   byte counter   = bytes announced but in no frame of this volume: the current file's
+    //                    whole blocks not yet handed to writeData, plus carry_;
+    //   carry_         = everything put after a frame write reported a full volume (carrying_),
+    //                    padding included; nextVolume(0) puts it behind the 1200h record and
+    //                    takes it off the counter.
+    // The 1200h record's P is therefore 1 + countBlocks(counter) at either volume change.
     uint32_t blockPosition_ = 0;
     std::unique_ptr<TapeFormat> format_;
     std::unique_ptr<uint8_t[]> staging_;
     uint16_t frameDataSize_ = 16384;
     uint32_t frameFill_ = 0;
     uint32_t framePointer_ = 0;
+    bool carrying_ = false;
+    // The result every read that takes bytes from the frame in the buffer gets: a frame the
+    // parity refused or the drive could not read is never handed out as good.
+    EngineErrorCode frameError_ = eEngineOk;
     uint32_t firstBlockSize_ = 0;
     bool endOfData_ = false;
     bool writing_ = false;

@@ -356,9 +356,12 @@ TEST_F(TapeDeviceTest, LoopCountReportsTheFifthFrameAndEveryFourthAfter)
         const EngineErrorCode rc = device.writeData(frame.data(), 16384, &written);
         if (n == 9)
             EXPECT_EQ(rc, 49);
-        else if (rc == 37)
+        else if (rc == 37) {
             full.push_back(n);
-        else
+            // Everything behind a full volume waits for the next one.
+            ASSERT_EQ(device.writeData(frame.data(), 512, &written), 37);
+            ASSERT_EQ(device.nextVolume(0), 0);
+        } else
             EXPECT_EQ(rc, 0) << n;
     }
     EXPECT_EQ(full, (std::vector<int>{5, 13}));

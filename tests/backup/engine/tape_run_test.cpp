@@ -357,13 +357,20 @@ TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
         EXPECT_EQ(completed, static_cast<uint32_t>(files));
         restoreCartridges();
     }
+    // Two equal errors in one column cancel in the plain sum: the weighted one refuses the
+    // frame, and every file with bytes in it fails by the parity, not by the comparison.
     damageMarker(ecc != 0 ? 2 : 1);
     {
         const Seen checked = verify(stored, &completed);
         EXPECT_EQ(checked.fatal, 0);
-        ASSERT_EQ(checked.failedFiles.size(), 1u);
-        EXPECT_EQ(checked.failedFiles.begin()->first, "C:\\SRC\\MARKED.TXT");
-        EXPECT_EQ(completed, static_cast<uint32_t>(files - 1));
+        EXPECT_EQ(checked.failedFiles.count("C:\\SRC\\MARKED.TXT"), 1u);
+        if (ecc == 0) {
+            EXPECT_EQ(checked.failedFiles.size(), 1u);
+        } else {
+            for (const auto& [name, code] : checked.failedFiles)
+                EXPECT_EQ(code, 5) << name;
+        }
+        EXPECT_EQ(completed, static_cast<uint32_t>(files - checked.failedFiles.size()));
     }
 
     // The catalog rebuilt from the cartridges alone: the same records, and a restore from it
