@@ -515,6 +515,7 @@ EngineErrorCode DiskDevice::readVolumeStart(DiskSetRecord* volumeStart)
     applySetRecord(block.getSetRecord());
     if (const EngineErrorCode rc = readRecord(volumeStart))
         return rc;
+    recordsEnd_ = volumeStart->dword(DiskSetRecord::kClosingHeaderOffset);
     return volumeStart->getType() == kDiskVolumeStart ? eEngineOk : eInvalidFileBlock;
 }
 
@@ -569,16 +570,43 @@ EngineErrorCode DiskDevice::openNextVolume()
     const FileRecordData continued = volumeStart.getRecordData();
     const uint32_t remaining = volumeStart.dword(DiskSetRecord::kRemainingOffset);
     if (operation_->getKind() == kOperationRebuild) {
+        // A volume that does not continue by what the previous one left owing is damaged.
+        if (remaining != getRemainingBytes())
+            return endDamagedSet();
         operation_->status.text = continued;
-        fileSize_ = remaining;
         byteCount_ = 1;
-        return remaining == 0 ? eEngineOk : seek(kRecordsOffset + remaining);
+        return skipFileData(remaining);
     }
     // A file being read goes on only where this volume says it does, with as many
     // bytes as are still missing; anything else is another set or a damaged volume.
     if (bytesMoved_ != 0 && (remaining != bytesMoved_ || continued.getName() != getCurrentRecord().getName()))
         return eInvalidFileBlock;
     return eEngineOk;
+}
+
+EngineErrorCode DiskDevice::skipFileData(uint32_t size)
+{
+    uint32_t length = 0;
+    uint16_t date = 0;
+    uint16_t time = 0;
+    if (!setFile_ || !setFile_->describeOpen(&length, &date, &time))
+        return eSeeking;
+    // In 64 bits: a damaged size must not wrap the position back onto its own record. Data
+    // running past the end of this set file owe the rest to the next volume, which checks it.
+    const uint32_t position = getPosition();
+    const uint64_t end = uint64_t{position} + size;
+    const uint32_t here = end <= length ? size : length > position ? length - position : 0;
+    fileSize_ = size;
+    bytesMoved_ = here;
+    return seek(position + here);
+}
+
+EngineErrorCode DiskDevice::endDamagedSet()
+{
+    if (const EngineErrorCode rc =
+            operation_->getCatalogFile()->writeTrailer(media().getVolumeNumber(), operation_->getCounters()))
+        return rc;
+    return eDataEndedEarly;
 }
 
 EngineErrorCode DiskDevice::rebuildCatalog()
@@ -628,6 +656,9 @@ EngineErrorCode DiskDevice::rebuildCatalog()
                                : status == kStatusBusy ? Operation::eBusy
                                                        : Operation::eFailed)
             .add(1, size);
+        // On the set's last volume every file's data end before the closing set header.
+        if (status != kStatusBusy && recordsEnd_ != 0 && uint64_t{getPosition()} + size > recordsEnd_)
+            return endDamagedSet();
         operation_->status.text = data;
         CatalogEntryRecord entry(kCatalogFileType);
         if (!entry.setName(data.getName().c_str()))
@@ -643,8 +674,8 @@ EngineErrorCode DiskDevice::rebuildCatalog()
         entry.setStatus(status);
         if (const EngineErrorCode rc = catalog->writeFileRecord(entry))
             return rc;
-        if (status != kStatusBusy && size != 0)
-            return seek(getPosition() + size);
+        if (status != kStatusBusy)
+            return skipFileData(size);
         return eEngineOk;
     }
     case kDiskDrive:

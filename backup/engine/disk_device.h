@@ -92,6 +92,10 @@ private:
     // Reads the header block and the volume-start record; the closing header's offset.
     EngineErrorCode readVolumeStart(DiskSetRecord* volumeStart);
     EngineErrorCode openForReading();
+    // A rebuild's move past a file's data (or a continued file's rest) in this set file.
+    EngineErrorCode skipFileData(uint32_t size);
+    // A rebuild that meets a record no sound set holds: the catalog keeps what came before.
+    EngineErrorCode endDamagedSet();
     uint32_t currentVolume() const;
 
     uint16_t driveKind_ = 0;
@@ -101,4 +105,6 @@ private:
     std::string path_;
     std::unique_ptr<DataFile> setFile_;
     uint32_t volumeCap_ = kVolumeCap;
+    // The offset of the closing set header on the set's last volume, else 0.
+    uint32_t recordsEnd_ = 0;
 };

@@ -5,7 +5,9 @@
 #include <map>
 
 #include "backup/engine/byte_fields.h"
+#include "backup/engine/catalog_directory.h"
 #include "backup/engine/disk_device.h"
+#include "backup/engine/operations.h"
 #include "backup/engine/set_records.h"
 #include "device_driver.h"
 #include "platform/dos/dos_files.h"
@@ -171,7 +173,7 @@ protected:
     std::map<std::string, CatalogEntryRecord> catalogFiles(CatalogFile& catalog) const
     {
         std::map<std::string, CatalogEntryRecord> out;
-        const std::string bytes = hostBytes(host('F', catalog.getFileNamePart()));
+        const std::string bytes = readDosFile(catalog.getName());
         for (size_t at = CatalogFile::kRecordsOffset; at + kCatalogUnit <= bytes.size();) {
             const auto* unit = reinterpret_cast<const uint8_t*>(bytes.data() + at);
             if (unit[0] == kCatalogFileType)
@@ -707,6 +709,63 @@ TEST_F(DamagedSetTest, SetFileCutAtEvery4KiBIsRefusedAndTheRestRestored)
     const RestoreRun whole = restoreInto("D:\\ALL");
     EXPECT_EQ(whole.result, 0);
     EXPECT_EQ(whole.files.size(), static_cast<size_t>(kFiles));
+}
+
+// Find Backup over the set file as it is now, the way its dialog runs the rebuild: every
+// request for a further volume answered. The run's fatal code and the catalogues made.
+struct FoundSet {
+    EngineErrorCode fatal = 0;
+    int calls = 0;
+    std::vector<std::map<std::string, CatalogEntryRecord>> catalogs;
+};
+
+// A file record's size that would carry the read position past the set file, or wrap it
+// back onto the record itself: the rebuild ends, with the files before it catalogued.
+TEST_F(DamagedSetTest, FindBackupEndsOnAFileRecordWhoseDataRunPastTheSetFile)
+{
+    auto findBackup = [&](const std::string& folder) {
+        FoundSet found;
+        EXPECT_EQ(dos::mkdir(folder), 0);
+        CatalogDirectory into(folder.c_str());
+        DiskDevice device(("E:\\SETS\\" + std::filesystem::path(setHost_).filename().string()).c_str());
+        device.exchangeMediaInfo(std::make_unique<MediaInfo>());
+        RebuildOperation op(&into, 0);
+        op.status.stepBudget = 32768;
+        while (found.calls < 5000 && op.status.run != 4) {
+            ++found.calls;
+            op.run(nullptr, &device, nullptr);
+            if (op.status.event == 9)
+                found.fatal = op.status.errorCode;
+            if (op.status.event == 8)
+                op.status.run = 5;
+        }
+        CatalogDirectory made(folder.c_str());
+        for (CatalogFile* c = made.first(true); c != nullptr; c = made.next())
+            found.catalogs.push_back(catalogFiles(*c));
+        return found;
+    };
+    const std::map<std::string, CatalogEntryRecord> records = catalogFiles(*catalog_);
+    const CatalogEntryRecord& damaged = records.at("F50.DAT");
+    const size_t sizeField = damaged.getMediumPosition() + DiskSetRecord::kFileSizeOffset;
+    ASSERT_EQ(getDwordAt(reinterpret_cast<const uint8_t*>(setBytes_.data()), sizeField), damaged.getSize());
+    for (const uint32_t size : {0xFFFFFFFFu - 143, 0x80000000u, static_cast<uint32_t>(setBytes_.size())}) {
+        SCOPED_TRACE(size);
+        std::string patched = setBytes_;
+        putDwordAt(reinterpret_cast<uint8_t*>(patched.data()), sizeField, size);
+        writeBytes(setHost_, patched);
+        const FoundSet found = findBackup("F:\\R" + std::to_string(size % 1000));
+        EXPECT_LT(found.calls, 5000);
+        EXPECT_EQ(found.fatal, eDataEndedEarly);
+        ASSERT_EQ(found.catalogs.size(), 1u);
+        std::map<std::string, uint32_t> before;
+        for (const auto& [name, entry] : records)
+            if (entry.getMediumPosition() < damaged.getMediumPosition())
+                before[name] = entry.getMediumPosition();
+        std::map<std::string, uint32_t> catalogued;
+        for (const auto& [name, entry] : found.catalogs.front())
+            catalogued[name] = entry.getMediumPosition();
+        EXPECT_EQ(catalogued, before);
+    }
 }
 
 TEST_F(DamagedSetTest, CatalogCutAtEvery4KiBIsRefused)
