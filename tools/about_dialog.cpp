@@ -70,6 +70,7 @@ AboutDialog::~AboutDialog() = default;
 
 int AboutDialog::command(zCommandEvt* event)
 {
-    if (event->cmd() == kOkItem && event->hiParam2() == 0) endOk();
+    if (event->cmd() != kOkItem) return zDorvexDialog::command(event);
+    if (event->hiParam2() == 0) endOk();
     return 1;
 }

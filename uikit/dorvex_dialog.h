@@ -14,7 +14,6 @@ public:
     void centerDialog();
     int onOwnerDraw(zEvent* event);
     int dispatch(zEvent* event) override;
-    int command(zCommandEvt*) override { return 0; }
     // The backup program's dialogs take their background from the system button face, or
     // from the custom controls' solid dialog brush (default 42) when there is one; the
     // tools program's are always grey 192, 192, 192.

@@ -78,6 +78,16 @@ void Session::key(uint16_t vk, unsigned modifiers)
     if (modifiers & Alt) win::injectKey(VK_MENU, false);
 }
 
+void Session::closeBySystemMenu(HWND hwnd)
+{
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    const int frame = GetSystemMetrics((GetWindowLong(hwnd, GWL_STYLE) & WS_THICKFRAME) ? SM_CXFRAME : SM_CXDLGFRAME);
+    const int box = GetSystemMetrics(SM_CYCAPTION) / 2;
+    click(r.left + frame + box, r.top + frame + box);
+    key('C');
+}
+
 void Session::type(const std::string& text)
 {
     for (char c : text) {

@@ -29,6 +29,8 @@ public:
     void clickIn(HWND hwnd, int x, int y);      // client coordinates of a window
     void clickCenter(HWND hwnd);
     void key(uint16_t vk, unsigned modifiers = NoModifier);
+    // Clicks the system-menu box of a top-level window and chooses Close in the menu.
+    void closeBySystemMenu(HWND hwnd);
     void type(const std::string& text);
 
     // Moves the virtual clock and lets due timers run.

@@ -3,6 +3,7 @@
 #include "platform/scsibus/aspi_manager.h"
 #include "platform/win/message_loop.h"
 #include "platform/win/window_manager.h"
+#include "platform/zapp/dialog.h"
 #include "platform/zapp/window.h"
 
 namespace {
@@ -36,6 +37,10 @@ int zApp::go()
 {
     MSG msg{};
     while (GetMessage(&msg, 0, 0, 0)) {
+        // A modeless dialog gets its keyboard interface (Tab, Enter, Esc, mnemonics) as
+        // Windows leaves it to the application's loop.
+        const HWND top = msg.hwnd ? win::topLevelOf(msg.hwnd) : 0;
+        if (top && dynamic_cast<zDialogFrame*>(zWindow::find(top)) && IsDialogMessage(top, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

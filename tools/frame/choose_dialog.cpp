@@ -122,7 +122,8 @@ int ChooseDlg::command(zCommandEvt* event)
         endOk();
         return 1;
     }
-    if (event->cmd() == kCancelItem) {
+    // Esc and the system menu's Close send IDCANCEL: the same as Cancel.
+    if (event->cmd() == kCancelItem || event->cmd() == IDCANCEL) {
         selection_ = nullptr;
         endCancel();
         return 1;

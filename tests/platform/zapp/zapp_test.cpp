@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host/session.h"
 #include "platform/zapp/zapp.h"
@@ -116,6 +117,41 @@ TEST_F(Framework, NumberEditRefusesWhatIsNoNumberInRange)
     }
     edit.setValue(12);
     EXPECT_EQ(std::string("12"), edit.text().str());
+}
+
+struct Modeless : zDialogFrame {
+    using zDialogFrame::zDialogFrame;
+    std::vector<UINT> commands;
+    int command(zCommandEvt* e) override
+    {
+        commands.push_back(e->cmd());
+        return zDialogFrame::command(e);
+    }
+};
+
+TEST_F(Framework, TheLoopGivesAModelessDialogItsKeyboard)
+{
+    zAppFrame frame(nullptr, new zSizer(10, 10, 400, 300), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Main");
+    Modeless dialog(&frame, new zSizer(40, 40, 220, 120), WS_POPUP | WS_CAPTION | WS_SYSMENU, "Tools");
+    zPushButton apply(&dialog, new zSizer(10, 10, 60, 20), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, "Apply", 21);
+    zPushButton next(&dialog, new zSizer(80, 10, 60, 20), WS_VISIBLE | WS_TABSTOP, "Next", 22);
+    dialog.modeless();
+    SetFocus(apply.hwnd());
+    HWND afterTab = 0;
+    session.script().then([&] { session.key(VK_TAB); });
+    session.script().then([&] {
+        afterTab = GetFocus();
+        session.key(VK_TAB);
+        session.key(VK_RETURN);
+    });
+    session.script().then([&] { session.key(VK_ESCAPE); });
+    session.script().then([&] { PostMessage(frame.hwnd(), WM_CLOSE, 0, 0); });
+    const HWND dialogWindow = dialog.hwnd(), nextWindow = next.hwnd();
+    app.go();
+    EXPECT_EQ(nextWindow, afterTab);
+    // Enter presses the default button; Esc ends the dialog through IDCANCEL.
+    EXPECT_EQ((std::vector<UINT>{21, IDCANCEL}), dialog.commands);
+    EXPECT_FALSE(IsWindow(dialogWindow));
 }
 
 struct Collect : zTextStream {

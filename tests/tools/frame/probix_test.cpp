@@ -250,6 +250,7 @@ TEST_F(Probix, AboutAndSystemInformation)
         coprocessor = text;
         session.clickCenter(GetDlgItem(dialog, IDOK));
     });
+    then([&] { EXPECT_EQ(0, session.find("System Information")); });
     choose(10120);
     then([&] {
         const HWND dialog = session.find("About TavikSCSI Tools for Windows");
