@@ -99,6 +99,25 @@ void sendSize(Window& w)
                                               static_cast<uint16_t>(again->rect.top + again->client.top)));
 }
 
+static bool ownedBy(HWND hwnd, HWND owner)
+{
+    for (Window* w = windowOf(hwnd); w && w->owner; w = windowOf(w->owner))
+        if (w->owner == owner) return true;
+    return false;
+}
+
+// The windows a top-level window owns, directly or through others, stay above it in their
+// own order.
+static void raiseOwned(Window& desktop, HWND owner)
+{
+    std::vector<HWND> owned;
+    for (HWND h : desktop.children)
+        if (ownedBy(h, owner)) owned.push_back(h);
+    if (owned.empty()) return;
+    std::erase_if(desktop.children, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+    desktop.children.insert(std::find(desktop.children.begin(), desktop.children.end(), owner), owned.begin(), owned.end());
+}
+
 static void link(Window& w, HWND parent, bool atTop)
 {
     Window* p = windowOf(parent);
@@ -112,6 +131,7 @@ static void link(Window& w, HWND parent, bool atTop)
     if (!(w.exStyle & WS_EX_TOPMOST))
         while (it != p->children.end() && windowOf(*it) && (windowOf(*it)->exStyle & WS_EX_TOPMOST)) ++it;
     p->children.insert(it, w.handle);
+    if (parent == system().desktop) raiseOwned(*p, w.handle);
 }
 
 static void unlink(Window& w)

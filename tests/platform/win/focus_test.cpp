@@ -3,6 +3,9 @@
 // list is down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/host/session.h"
 #include "tests/platform/win/demo.h"
 
@@ -116,6 +119,40 @@ TEST(Focus, EnterAndEscapeInAnOpenComboListCloseTheListNotTheDialog)
     script.then([&] { s.key(VK_RETURN); });
     EXPECT_EQ(IDOK, DialogBox(GetModuleHandle("DEMO"), "CONTROLS", f.frame, listsProc));
     EXPECT_TRUE(s.script().idle()) << "the dialog ended before the last step";
+}
+
+}  // namespace
+
+namespace {
+
+// The windows at the point, topmost first, among the given ones.
+std::vector<HWND> stackAt(const std::vector<HWND>& among)
+{
+    std::vector<HWND> out;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (std::find(among.begin(), among.end(), h) != among.end()) out.push_back(h);
+    return out;
+}
+
+TEST(Focus, OwnedWindowsStayAboveTheirOwner)
+{
+    host::Session s;
+    FocusFrame f;
+    // A dialog owned by the frame, and one owned by that dialog.
+    const HWND tool = CreateWindow("FocusFrame", "Tool", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 120, 80, f.frame, 0, 0, nullptr);
+    const HWND inner = CreateWindow("FocusFrame", "Inner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 120, 80, tool, 0, 0, nullptr);
+    const HWND other = CreateWindow("FocusFrame", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 100, 200, 150, 0, 0, 0, nullptr);
+    s.pump();
+    EXPECT_EQ(other, GetActiveWindow());
+    // A click on the frame raises it with everything it owns, owned ones on top.
+    s.click(250, 180);
+    s.click(20, 180);
+    s.pump();
+    EXPECT_EQ(f.frame, GetActiveWindow());
+    EXPECT_EQ((std::vector<HWND>{inner, tool, f.frame, other}), stackAt({f.frame, tool, inner, other}));
+    // Raising the middle one keeps its own above it.
+    SetActiveWindow(tool);
+    EXPECT_EQ((std::vector<HWND>{inner, tool, f.frame, other}), stackAt({f.frame, tool, inner, other}));
 }
 
 }  // namespace

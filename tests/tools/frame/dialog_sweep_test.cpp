@@ -101,3 +101,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, EveryDialogCloses,
                          });
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProbixDialogs, AnInformationDialogStaysAboveTheFrameClickedUnderIt)
+{
+    HWND dialog = 0, atDialog = 0;
+    then([this] { PostMessage(frame()->hwnd(), WM_COMMAND, 10174, MAKELPARAM(kCdrom << 8, 0)); });
+    choose(10134);
+    then([&] {
+        dialog = session.find("CDROM Drive Information");
+        RECT r{};
+        GetWindowRect(frame()->hwnd(), &r);
+        // The frame's caption, left of the dialog.
+        session.click(r.left + 40, r.top + 10);
+    });
+    then([&] {
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        atDialog = WindowFromPoint(POINT{static_cast<int16_t>((r.left + r.right) / 2), static_cast<int16_t>(r.top + 5)});
+        EXPECT_EQ(frame()->hwnd(), GetActiveWindow());
+    });
+    run();
+    ASSERT_NE(HWND(0), dialog);
+    EXPECT_EQ(dialog, atDialog);
+}
+
+}  // namespace
