@@ -356,34 +356,76 @@ int remove(const std::string& path)
     return 0;
 }
 
-int rename(const std::string& from, const std::string& to)
+namespace {
+
+// The two paths of a move within one drive; 0 or the period errno.
+int resolveMove(const std::string& from, const std::string& to, ResolvedPath& a, ResolvedPath& b)
 {
-    ResolvedPath a;
-    ResolvedPath b;
     if (const int err = resolvePath(from, a))
-        return fail(err);
+        return err;
     if (const int err = resolveInRound(to, b))
-        return fail(err);
+        return err;
     if (!a.exists)
-        return fail(eNoEnt);
+        return eNoEnt;
     if (a.drive != b.drive)
-        return fail(eXDev);
-    if (a.isRoot() || b.isRoot() || b.exists || a.entry.special || !a.drive->isWritable() || entryIsOpen(a.entry))
-        return fail(eAcces);
-    // An extended attribute moves with its file; a side-file record is carried over.
+        return eXDev;
+    if (a.isRoot() || b.isRoot() || a.entry.special || !a.drive->isWritable() || entryIsOpen(a.entry))
+        return eAcces;
+    return 0;
+}
+
+// Renames a's host entry to `hostName` in b's folder; a side-file record is carried over
+// (an extended attribute moves with its file).
+int moveEntry(const ResolvedPath& a, const ResolvedPath& b, const std::string& hostName)
+{
     const bool side = a.drive->attributes == AttributeStore::sideFile;
     const auto kept = side ? keptAttributes(a.drive->attributes, a.parentHost, a.entry.hostName) : std::nullopt;
     if (::rename(a.hostPath.c_str(), b.hostPath.c_str()) != 0)
         return fromHost();
     if (side) {
         forgetAttributes(a.drive->attributes, a.parentHost, a.entry.hostName);
+        if (b.exists)
+            forgetAttributes(a.drive->attributes, b.parentHost, hostName);
         if (kept)
-            keepAttributes(a.drive->attributes, b.parentHost, b.leaf, *kept);
+            keepAttributes(a.drive->attributes, b.parentHost, hostName, *kept);
     }
-    entryMoved(a.parentHost, a.entry.shortName, b.parentHost, b.leaf, a.entry.isDirectory());
+    if (b.exists)
+        entryRemoved(b.parentHost, b.entry.shortName);
+    entryMoved(a.parentHost, a.entry.shortName, b.parentHost, hostName, a.entry.isDirectory());
     if (a.entry.isDirectory())
         directoryChanged(a.hostPath);
     return 0;
+}
+
+}  // namespace
+
+int rename(const std::string& from, const std::string& to)
+{
+    ResolvedPath a;
+    ResolvedPath b;
+    if (const int err = resolveMove(from, to, a, b))
+        return fail(err);
+    if (b.exists)
+        return fail(eAcces);
+    return moveEntry(a, b, b.leaf);
+}
+
+bool isSpecialFile(const std::string& path)
+{
+    ResolvedPath r;
+    return resolvePath(path, r) == 0 && r.exists && r.entry.special;
+}
+
+int replace(const std::string& from, const std::string& to)
+{
+    ResolvedPath a;
+    ResolvedPath b;
+    if (const int err = resolveMove(from, to, a, b))
+        return fail(err);
+    if (a.entry.isDirectory() ||
+        (b.exists && (b.entry.isDirectory() || b.entry.special || (b.entry.attrib & kAttrReadOnly) || entryIsOpen(b.entry))))
+        return fail(eAcces);
+    return moveEntry(a, b, b.exists ? b.entry.hostName : b.leaf);
 }
 
 int mkdir(const std::string& path)

@@ -54,12 +54,18 @@ int streamHandle(FILE* stream);   // -1 for a stream that is not ours
 int access(const std::string& path, int mode);
 int remove(const std::string& path);
 int rename(const std::string& from, const std::string& to);
+// Moves the file `from` onto `to` in one host rename, so that `to` is never missing: an
+// existing `to` is replaced under its own host name (its long or lower-case name stays),
+// a new one gets the name a new file gets. A read-only or open `to` is refused.
+int replace(const std::string& from, const std::string& to);
 int mkdir(const std::string& path);
 int rmdir(const std::string& path);
 int chdir(const std::string& path);            // the drive's current directory; the current drive stays
 std::string getcwd();                          // "C:\DIR" of the current drive
 
 unsigned getFileAttr(const std::string& path, unsigned* attrib);
+// Whether the path names a link, FIFO, socket or device: listed, never opened.
+bool isSpecialFile(const std::string& path);
 unsigned setFileAttr(const std::string& path, unsigned attrib);
 
 // The full DOS path of a name (nothing needs to exist); false when it cannot be parsed.

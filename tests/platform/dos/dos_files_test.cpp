@@ -141,6 +141,54 @@ TEST_F(DosTreeTest, LinksFifosAndHugeFilesAreListedButNeverOpened)
     EXPECT_TRUE(std::filesystem::is_fifo(drive_.host("pipe")));
 }
 
+// A replace is one host rename onto the target's own name: long names and case twins keep
+// their host names, a new name is a new file's, and what may not be replaced is refused.
+TEST_F(DosTreeTest, AReplaceKeepsTheTargetsHostName)
+{
+    const std::string longName = findAll("C:\\A*.DOC", 0).at(0).name;
+    std::string lower;
+    for (const auto& d : findAll("C:\\R*.TXT", 0))
+        if (std::string(d.name) != "README.TXT")
+            lower = d.name;
+    ASSERT_FALSE(lower.empty());
+    struct ReplaceCase {
+        std::string target;
+        const char* hostName;   // the host file that holds the new data
+    };
+    const ReplaceCase cases[] = {
+        {"C:\\" + longName, "A Long File Name.document"},
+        {"C:\\README.TXT", "README.TXT"},
+        {"C:\\" + lower, "readme.txt"},
+        {"C:\\NEW.TXT", "NEW.TXT"},
+    };
+    for (const ReplaceCase& c : cases) {
+        drive_.writeHostFile("COPY.$RS", "new data for " + c.target);
+        ASSERT_EQ(dos::replace("C:\\COPY.$RS", c.target), 0) << c.target;
+        EXPECT_EQ(drive_.readHostFile(c.hostName), "new data for " + c.target);
+        EXPECT_FALSE(std::filesystem::exists(drive_.host("COPY.$RS")));
+    }
+    EXPECT_EQ(drive_.readHostFile("readme.txt"), "new data for C:\\" + lower) << "the twin is its own file";
+    EXPECT_EQ(drive_.readHostFile("README.TXT"), "new data for C:\\README.TXT");
+
+    drive_.writeHostFile("COPY.$RS", "refused");
+    const std::string mixed = std::string("C:\\") + findAll("C:\\M*.TXT", 0).at(0).name;
+    ASSERT_EQ(dos::setFileAttr(mixed, 0x01), 0u);
+    std::string folder;
+    for (const auto& d : findAll("C:\\S*.*", 0x10))
+        if (d.attrib & 0x10)
+            folder = std::string("C:\\") + d.name;
+    const int held = dos::sopen("C:\\NEW.TXT", dos::oRdOnly, dos::shDenyNO);
+    for (const std::string& target : {mixed, std::string("C:\\NEW.TXT"), std::string("C:\\PIPE"), folder}) {
+        errno = 0;
+        EXPECT_EQ(dos::replace("C:\\COPY.$RS", target), -1) << target;
+        EXPECT_EQ(errno, dos::eAcces) << target;
+    }
+    dos::close(held);
+    EXPECT_EQ(drive_.readHostFile("MixedCase.Txt"), "mixed");
+    EXPECT_TRUE(std::filesystem::is_fifo(drive_.host("pipe")));
+    EXPECT_EQ(drive_.readHostFile("COPY.$RS"), "refused");
+}
+
 TEST(DosFiles, WritesNeverCrossFourGibibytes)
 {
     test_support::TempDosDrive drive;
