@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 
 #include <cstdio>
 #include "platform/dos/dos_errno.h"
@@ -155,10 +156,16 @@ int EngineFile::write(const void* data, uint32_t count, uint32_t* countWritten)
         return 0;
     errno = 0;
     const size_t n = std::fwrite(data, 1, count, stream_);
-    *countWritten = static_cast<uint32_t>(n);
-    if (n == count)
+    // On an unbuffered stream the kit counts a write whole even when its handle refused
+    // it; only the stream's error flag tells.
+    if (n == count && !std::ferror(stream_)) {
+        *countWritten = static_cast<uint32_t>(n);
         return 0;
-    return errno != 0 ? errno : dos::eNoSpc;
+    }
+    const int error = errno != 0 ? errno : dos::eNoSpc;
+    if (std::ferror(stream_))
+        std::clearerr(stream_);
+    return error;
 }
 
 int EngineFile::rewind()
@@ -355,18 +362,32 @@ void getCurrentDosDateTime(uint16_t* date, uint16_t* time)
     *time = now.time;
 }
 
+namespace {
+constexpr char kNameLetters[] = "0ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+}  // namespace
+
+bool isUniqueName(const std::string& name, const char* extension)
+{
+    const size_t length = std::strlen(extension);
+    if (name.size() != 8 + length || strncasecmp(name.c_str() + 8, extension, length) != 0)
+        return false;
+    for (size_t i = 0; i < 6; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return std::strchr(kNameLetters, name[6]) != nullptr && std::strchr(kNameLetters, name[7]) != nullptr;
+}
+
 std::string uniqueNameCandidate(const char* extension, const char* folder, uint16_t date, uint16_t time,
                                 unsigned step)
 {
-    static const char kLetters[] = "0ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     // Two digits of the year, so that from 2000 on the name still has eight characters.
     char stem[48];
     std::snprintf(stem, sizeof stem, "%02u%02u%02u", ((date >> 9) + 80u) % 100u, (date >> 5) & 0x0Fu, date & 0x1Fu);
     std::string name = folder != nullptr ? folder : "";
     name += stem;
     const unsigned n = ((time >> 11) * 30u + ((time >> 6) & 0x1Fu) + step) % kUniqueNameCandidates;
-    name += kLetters[n / 27];
-    name += kLetters[n % 27];
+    name += kNameLetters[n / 27];
+    name += kNameLetters[n % 27];
     name += extension != nullptr ? extension : "";
     return name;
 }

@@ -104,6 +104,8 @@ void getCurrentDosDateTime(uint16_t* date, uint16_t* time);
 // directory): year, month and day as two digits each, two letters from the time, the
 // extension. False when none of the 729 names of the day is known to be free.
 bool makeUniqueName(std::string* out, const char* extension, const char* folder);
+// Whether a bare file name ("NAME.EXT") is one `makeUniqueName` gives with `extension`.
+bool isUniqueName(const std::string& name, const char* extension);
 // The candidate `step` places after the one of `time`.
 std::string uniqueNameCandidate(const char* extension, const char* folder, uint16_t date, uint16_t time,
                                 unsigned step);

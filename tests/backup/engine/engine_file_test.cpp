@@ -108,6 +108,35 @@ TEST_F(EngineFileTest, DataFilesMapErrorsAndAShortWriteIsDiskFull)
     EXPECT_FALSE(appended.isOpen());
 }
 
+// Catalogs and logs write unbuffered: every write that does not reach the disk fails at
+// once, whatever count the stream kit reports, and so does a close that loses data.
+TEST_F(EngineFileTest, EveryWriteAndCloseOnAFullDiskFails)
+{
+    dos::MountOptions small;
+    small.freeBytes = 50;
+    ASSERT_TRUE(dos::drives().mount('A', drive_.dir().string(), dos::DriveKind::removable, "", small));
+    const char record[41] = "0123456789012345678901234567890123456789";
+    RecordFile records("A:\\FULL.CAT");
+    ASSERT_EQ(records.openOrCreate(), 0);
+    uint32_t n = 0;
+    EXPECT_EQ(records.writeFirst(record, 40, &n, 40), 0);
+    EXPECT_EQ(records.append(record, &n), eDosDiskFull);
+    EXPECT_EQ(records.append(record, &n), eDosDiskFull) << "and again, never taken for written";
+    EXPECT_EQ(records.close(), 0);
+
+    EngineLog log("A:\\FULL.LOG");
+    ASSERT_EQ(log.open(4, 0), 0);
+    EXPECT_EQ(log.write("a line that does not fit on the disk", 1), dos::eNoSpc);
+    log.close();
+
+    small.freeBytes = 8;
+    ASSERT_TRUE(dos::drives().mount('B', drive_.dir().string(), dos::DriveKind::removable, "", small));
+    DataFile data;
+    ASSERT_EQ(data.openForWriting("B:\\CUT.DAT", 2), 0);
+    EXPECT_EQ(data.write("0123456789ABCDEF", 16, &n), 0);
+    EXPECT_EQ(data.close(), eDosDiskFull) << "the buffer's data are lost at the close";
+}
+
 TEST_F(EngineFileTest, DateTimeAndAttributes)
 {
     DataFile file;
