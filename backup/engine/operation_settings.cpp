@@ -35,8 +35,17 @@ int OperationSettings::applyScript()
         criteria.setAfterDateWord(script_.afterDate);
     if (script_.beforeDate != 0)
         criteria.setBeforeDateWord(script_.beforeDate);
+    // The criteria hold one list: an exclude list applies as one when the script has no
+    // include list; with both, the include list applies, so nothing wanted is left out.
+    bool includes = false;
+    bool excludes = false;
     for (const ScriptPattern* p = script_.patterns.get(); p != nullptr; p = p->next.get())
         if (p->text[0] != '\0')
+            (p->exclude != 0 ? excludes : includes) = true;
+    if (includes || excludes)
+        criteria.setExcludeMode(includes ? 0 : 1);
+    for (const ScriptPattern* p = script_.patterns.get(); p != nullptr; p = p->next.get())
+        if (p->text[0] != '\0' && (p->exclude != 0) != includes)
             criteria.addPattern(p->text);
 
     clearArchive_ = script_.clearArchive != 0 ? 1 : 0;

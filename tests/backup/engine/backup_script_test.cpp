@@ -189,4 +189,33 @@ TEST_F(ScriptTest, ApplyCopiesOnlyWhatTheScriptGives)
     EXPECT_EQ(criteria.nextPattern(), nullptr);
 }
 
+TEST_F(ScriptTest, AnExcludeListAppliesAsOne)
+{
+    struct ListCase {
+        const char* lists;
+        uint16_t excludeMode;
+        const char* patterns;
+    };
+    const ListCase cases[] = {
+        {"EXCLUDE LIST START\n*.tmp\n*.bak\nEXCLUDE LIST END\n", 1, "*.TMP *.BAK "},
+        {"INCLUDE LIST START\n*.doc\nINCLUDE LIST END\n", 0, "*.DOC "},
+        // Both: the include list, so nothing the user wants is left out.
+        {"EXCLUDE LIST START\n*.tmp\nEXCLUDE LIST END\nINCLUDE LIST START\n*.doc\nINCLUDE LIST END\n", 0, "*.DOC "},
+    };
+    for (const ListCase& c : cases) {
+        DriveList list;
+        SelectionCriteria& criteria = list.getCriteria();
+        criteria.setExcludeMode(c.excludeMode == 0 ? 1 : 0);
+        OperationSettings settings;
+        drive_.writeHostFile("L.SCR", std::string("[CRITERIA]\n") + c.lists);
+        ASSERT_EQ(settings.readScript("C:\\L.SCR"), 0) << c.lists;
+        EXPECT_EQ(settings.applyScript(), 0);
+        EXPECT_EQ(criteria.getExcludeMode(), c.excludeMode) << c.lists;
+        std::string patterns;
+        for (const char* p = criteria.firstPattern(); p != nullptr; p = criteria.nextPattern())
+            patterns += std::string(p) + " ";
+        EXPECT_EQ(patterns, c.patterns) << c.lists;
+    }
+}
+
 }  // namespace
