@@ -10,6 +10,7 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/le_bytes.h"
+#include "platform/win/kernel.h"
 
 DriveList* DriveList::current_ = nullptr;
 
@@ -89,6 +90,8 @@ SelectionCriteria& defaultCriteria()
 bool initSelectionModel()
 {
     termSelectionModel();
+    // A drive without its medium fails its calls instead of asking the user.
+    SetErrorMode(SEM_FAILCRITICALERRORS);
     gNodeStore = new RecordStore(NodeRecordData::kSize);
     gFileStore = new RecordStore(FileRecordData::kSize);
     return gNodeStore != nullptr && gFileStore != nullptr;
