@@ -1,8 +1,10 @@
 #include "backup/engine/backup_device.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "backup/engine/catalog_file.h"
 #include "backup/engine/directory_node.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr uint8_t kReadOnlyAttribute = 0x01;
 constexpr uint8_t kArchiveAttribute = 0x20;
 constexpr unsigned kFileSearch = 0x07;
+constexpr const char* kCopyExtension = ".$RS";
 
 // The drive root a catalog tree's root directory is named by: "C:\".
 bool isDriveRootName(const std::string& name)
@@ -44,7 +47,10 @@ bool isSafeNameComponent(const std::string& name)
 
 BackupDevice::BackupDevice() = default;
 
-BackupDevice::~BackupDevice() = default;
+BackupDevice::~BackupDevice()
+{
+    abandonFile();
+}
 
 MediaInfo& BackupDevice::media()
 {
@@ -257,7 +263,7 @@ EngineErrorCode BackupDevice::fileStart(FileNode* file)
     dataFile_ = std::make_unique<DataFile>();
     if (EngineErrorCode rc = dataFile_->openForReading(currentPath_.c_str(), 0)) {
         if (rc == eAccessDenied)
-            rc = eFileBusy;
+            rc = dos::isSpecialFile(currentPath_) ? eNotRegularFile : eFileBusy;
         noteError(rc);
         dataFile_.reset();
         fileStatus_ = kFileStatusNotOpened;
@@ -378,6 +384,7 @@ EngineErrorCode BackupDevice::finish()
 EngineErrorCode BackupDevice::readSetStart(MediaInfo* target)
 {
     direction_ = kDirectionReading;
+    sweptFolders_.clear();
     return readSetHeader(target != nullptr ? target : &media());
 }
 
@@ -459,9 +466,29 @@ EngineErrorCode BackupDevice::readDirectoryStart(DirectoryNode* directory, std::
             return rc;
     if (path != nullptr)
         *path = folder;
-    if (operation_->getKind() == kOperationRestore)
-        return makeFolder(folder);
+    if (operation_->getKind() != kOperationRestore)
+        return eEngineOk;
+    if (const EngineErrorCode rc = makeFolder(folder))
+        return rc;
+    removeLeftoverCopies(folder);
     return eEngineOk;
+}
+
+void BackupDevice::removeLeftoverCopies(const std::string& folder)
+{
+    const std::string prefix = folder + (folder.back() == '\\' ? "" : "\\");
+    if (!sweptFolders_.insert(prefix).second)
+        return;
+    std::vector<std::string> leftovers;
+    dos::FindData found;
+    for (unsigned rc = dos::findFirst(prefix + "*" + kCopyExtension, kFileSearch, &found); rc == 0;
+         rc = dos::findNext(&found))
+        if (isUniqueName(found.name, kCopyExtension))
+            leftovers.push_back(prefix + found.name);
+    dos::findClose(&found);
+    // A copy another restore holds open is refused by the remove.
+    for (const std::string& name : leftovers)
+        dos::remove(name);
 }
 
 EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* existing)
@@ -477,7 +504,7 @@ EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* exis
     byteCount_ = file->getStoredLength();
     bytesThisStep_ = 0;
     operation_->status.bytesDone = 0;
-    dataFile_.reset();
+    abandonFile();
     const uint16_t kind = operation_->getKind();
     if (kind == kOperationRestore || kind == kOperationVerify) {
         const std::string name = currentRecord_.getName();
@@ -491,7 +518,6 @@ EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* exis
         const bool exists = dos::findFirst(currentPath_, kFileSearch, &found) == 0;
         if (exists)
             dos::findClose(&found);
-        targetExists_ = exists;
         auto data = std::make_unique<DataFile>();
         if (kind == kOperationRestore) {
             if (exists) {
@@ -513,13 +539,16 @@ EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* exis
             // The data goes to a new name beside the target, which it replaces only once
             // it is complete, so a failed or stopped restore leaves the old file as it was.
             std::string temporary;
-            if (!makeUniqueName(&temporary, ".$RS", (folder + (folder.back() == '\\' ? "" : "\\")).c_str()))
+            if (!makeUniqueName(&temporary, kCopyExtension, (folder + (folder.back() == '\\' ? "" : "\\")).c_str()))
                 return eFileExists;
             direction_ = kDirectionWriting;
             if (const EngineErrorCode rc = data->openForWriting(temporary.c_str(), 2))
                 return rc;
+            partialCopy_ = true;
         } else {
-            if (!exists || found.size != fileSize_)
+            // A copy that failed at the backup holds only the bytes copied before the failure.
+            const uint32_t expected = fileStatus_ == kFileStatusCopyFailed ? byteCount_ : fileSize_;
+            if (!exists || found.size != expected)
                 return eCompareFailure;
             direction_ = kDirectionComparing;
             if (const EngineErrorCode rc = data->openForReading(currentPath_.c_str(), 0))
@@ -593,28 +622,20 @@ EngineErrorCode BackupDevice::transferFromMedium()
 EngineErrorCode BackupDevice::replaceTarget()
 {
     const std::string temporary = dataFile_->getName();
-    // A target that was not there when the file started needs no look; one that came
-    // meanwhile makes the rename fail and is looked at then.
-    if (!targetExists_ && dos::rename(temporary, currentPath_) == 0) {
-        dataFile_->setName(currentPath_.c_str());
-        return eEngineOk;
-    }
+    // One rename puts the copy in the target's place under the target's own host name, so
+    // the old file stays whole until the new one stands; nothing is removed first.
     unsigned attrib = 0;
-    if (dos::getFileAttr(currentPath_, &attrib) == 0) {
-        if (attrib & kReadOnlyAttribute)
-            dos::setFileAttr(currentPath_, attrib & ~kReadOnlyAttribute);
-        if (dos::remove(currentPath_) != 0) {
-            const EngineErrorCode rc = errnoToCode(errno);
-            dos::setFileAttr(currentPath_, attrib);
-            dataFile_->remove();
-            return rc;
-        }
-    }
-    if (dos::rename(temporary, currentPath_) != 0) {
+    const bool readOnly = dos::getFileAttr(currentPath_, &attrib) == 0 && (attrib & kReadOnlyAttribute) != 0;
+    if (readOnly)
+        dos::setFileAttr(currentPath_, attrib & ~kReadOnlyAttribute);
+    if (dos::replace(temporary, currentPath_) != 0) {
         const EngineErrorCode rc = errnoToCode(errno);
+        if (readOnly)
+            dos::setFileAttr(currentPath_, attrib);
         dataFile_->remove();
         return rc;
     }
+    partialCopy_ = false;
     dataFile_->setName(currentPath_.c_str());
     return eEngineOk;
 }
@@ -658,6 +679,18 @@ EngineErrorCode BackupDevice::readFileFinish()
                 fileStatus_ = kFileStatusSizeDiffers;
         }
     }
+    partialCopy_ = false;
     dataFile_.reset();
     return result;
+}
+
+void BackupDevice::abandonFile()
+{
+    if (!dataFile_)
+        return;
+    dataFile_->close();
+    if (partialCopy_)
+        dataFile_->remove();
+    partialCopy_ = false;
+    dataFile_.reset();
 }

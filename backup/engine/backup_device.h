@@ -5,6 +5,7 @@
 // status) and call the medium's virtual operation of the same step.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "backup/engine/engine_error.h"
@@ -125,6 +126,8 @@ public:
     // it), 14 when it exists and is never overwritten.
     EngineErrorCode readFileStart(FileNode* file, FileRecordData* existing);
     EngineErrorCode readFileFinish();
+    // Closes the current DOS file after a fatal error; a restore's partial copy is removed.
+    void abandonFile();
 
 protected:
     MediaInfo& media();
@@ -155,12 +158,15 @@ protected:
 private:
     // Puts the completed restored file in the target's place.
     EngineErrorCode replaceTarget();
+    // Removes the copies a killed restore left in a destination folder, once per set.
+    void removeLeftoverCopies(const std::string& folder);
     EngineErrorCode destinationFolder(DirectoryNode* directory, std::string* folder);
 
     std::unique_ptr<DataFile> dataFile_;
     FileRecordData currentRecord_;
     std::string currentPath_;
-    bool targetExists_ = false;   // a restore's target was there when the file started
+    bool partialCopy_ = false;   // the data file is a restore's copy that does not stand yet
+    std::set<std::string> sweptFolders_;
     uint32_t pendingOffset_ = 0;   // the unwritten tail of the last piece read
     uint32_t pendingLength_ = 0;
     bool transferFailed_ = false;

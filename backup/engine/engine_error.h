@@ -52,3 +52,4 @@ constexpr EngineErrorCode eSwapFile = 774;              // a swap or map file, n
 constexpr EngineErrorCode eNoFileObject = 1024;
 constexpr EngineErrorCode eUnsafeName = 1025;           // a name from a medium that would leave its destination
 constexpr EngineErrorCode eNameTooLong = 1026;          // a path longer than its record field
+constexpr EngineErrorCode eNotRegularFile = 1027;       // a link, FIFO, socket or device, never backed up

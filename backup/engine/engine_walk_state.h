@@ -2,7 +2,6 @@
 // Where the step engine stands between two calls of an operation's run.
 #include <cstdint>
 
-class DataFile;
 class DirectoryNode;
 class DriveEntry;
 class FileNode;
@@ -22,7 +21,8 @@ struct EngineWalkState {
     DirectoryNode* driveRoot = nullptr;
     DirectoryNode* currentDirectory = nullptr;
     FileNode* currentFile = nullptr;
-    DataFile* openDataFile = nullptr;
+    // The operation's file-start hook ran for the current file, so its end hook is due.
+    uint16_t fileStarted = 0;
     uint16_t skipCount = 0;
     uint32_t expectedVolume = 0;
     // Set when a medium was asked for by number, so the answer opens that medium

@@ -16,14 +16,21 @@
 
 namespace {
 
+// A hook's failure is the file's result.
+bool recordHookResult(Operation* op, EngineErrorCode rc)
+{
+    if (rc == eEngineOk || rc == eFileDataComplete || rc == eMediumFull)
+        return false;
+    op->setLastFileResult(rc);
+    return true;
+}
+
 // The device marks a file it could not read or copy whole in its file status and
 // notes why in the status record; that reason is the file's result.
 void recordFileResult(Operation* op, BackupDevice* device, EngineErrorCode rc)
 {
-    if (rc != eEngineOk && rc != eFileDataComplete && rc != eMediumFull) {
-        op->setLastFileResult(rc);
+    if (recordHookResult(op, rc))
         return;
-    }
     if (op->getLastFileResult() == eEngineOk && device->getFileStatus() != kFileStatusGood &&
         device->getFileStatus() != kFileStatusContinuedHere && device->getFileStatus() != kFileStatusContinuesNext)
         op->setLastFileResult(op->status.errorCode != eEngineOk ? op->status.errorCode : eIncorrectByteCount);
@@ -193,8 +200,10 @@ EngineErrorCode ReadingOperation::processFile(FileNode* file, FileRecordData* te
         recordFileResult(this, device, rc);
         return eEngineOk;
     }
+    // A file the backup recorded as incomplete (302h, 303h) is still restored or compared
+    // as far as the medium holds it; its status is its result only once it is done.
     if (rc != eAskReplace && rc != ePassOverFile && rc != eNextVolumeToRead && rc != eNoClosingHeader)
-        recordFileResult(this, device, rc);
+        recordHookResult(this, rc);
     return rc;
 }
 

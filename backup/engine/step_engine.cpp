@@ -40,7 +40,8 @@ void writeStatusLine(Operation* op, BackupDevice* device, EngineErrorCode result
     op->getLog()->writeLine(line);
 }
 
-// "[    n] NAME.EXT          size yymmddhh:mm:ss" for the entry in the status text.
+// "[    n] NAME.EXT          size yyymmddhh:mm:ss" for the entry in the status text, the
+// year counted from 1900.
 void writeFileLine(Operation* op, const FileRecordData& text, bool whole)
 {
     const std::string path = text.getName();
@@ -50,9 +51,9 @@ void writeFileLine(Operation* op, const FileRecordData& text, bool whole)
     const uint16_t date = text.getDate();
     const uint16_t time = text.getTime();
     char line[200];
-    std::snprintf(line, sizeof line, "[%5lu] %-12s %10lu %02u%02u%02u%02u:%02u:%02u ",
+    std::snprintf(line, sizeof line, "[%5lu] %-12s %10lu %02u%02u%02u%02u:%02u:%02u",
                   static_cast<unsigned long>(processed), name.c_str(), static_cast<unsigned long>(text.getSize()),
-                  ((date >> 9) + 80u) % 100u, (date >> 5) & 0x0Fu, date & 0x1Fu, time >> 11, (time >> 5) & 0x3Fu,
+                  (date >> 9) + 80u, (date >> 5) & 0x0Fu, date & 0x1Fu, time >> 11, (time >> 5) & 0x3Fu,
                   (time & 0x1Fu) * 2u);
     if (whole)
         op->getLog()->writeLine(line);
@@ -60,11 +61,16 @@ void writeFileLine(Operation* op, const FileRecordData& text, bool whole)
         op->getLog()->write(line, 0);
 }
 
-// The entry's record in the status text, its name field holding the full path.
+// The entry's record in the status text, its name field holding the full path. A path
+// too long for the field is shown by its tail, so the failure still names the entry.
 bool fillText(Operation* op, FileNode* node, const std::string& path)
 {
     node->read(&op->status.text);
-    return op->status.text.setName(path.c_str());
+    if (op->status.text.setName(path.c_str()))
+        return true;
+    const std::string tail = "..." + path.substr(path.size() - (FileRecordData::kNameSize - 4));
+    op->status.text.setName(tail.c_str());
+    return false;
 }
 
 void endCatalog(Operation* op, BackupDevice* device)
@@ -195,6 +201,7 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
         if (op->getKind() == kOperationBackup && isSwapFile(file) != eEngineOk)
             selected = false;
         walk->filePhase = selected ? 2 : 1;
+        walk->fileStarted = 0;
         op->status.subtype = kSubtypeFile;
         op->status.currentNode = file;
         op->status.bytesDone = 0;
@@ -202,8 +209,10 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
     }
     case 2: {
         const std::string path = file->getFullPath();
-        if (!fillText(op, file, path))
+        if (!fillText(op, file, path)) {
+            op->setLastFileResult(eNameTooLong);
             return eNameTooLong;
+        }
         if (isReading(op) && file->getVolumeNumber() != op->status.volume) {
             op->status.volume = file->getVolumeNumber();
             return eMediumChanged;
@@ -221,6 +230,7 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
         if (op->isLogOpen())
             writeFileLine(op, *text, false);
         op->setLastFileResult(0);
+        walk->fileStarted = 1;
         EngineErrorCode c = op->processFile(file, text, device);
         if (c != eEngineOk) {
             op->setLastFileResult(c);
@@ -253,7 +263,13 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
     }
     case 4:
     case -1: {
-        op->processFile(file, text, device);
+        // A file that failed before its start has nothing of its own for the end hook.
+        const bool started = walk->fileStarted != 0;
+        if (started)
+            op->processFile(file, text, device);
+        else if (op->isLogOpen())
+            writeFileLine(op, *text, false);
+        walk->fileStarted = 0;
         walk->filePhase = 4;
         const EngineErrorCode b = op->getLastFileResult();
         const uint32_t size = text->getSize();
@@ -327,7 +343,9 @@ EngineErrorCode directoryStep(Operation* op, BackupDevice* device, EngineWalkSta
         return result;
     case 4:
     case -1:
+        // A failed directory has been reported once; it ends as done.
         walk->directoryPhase = 4;
+        setEvent(op, 4, kSubtypeDirectory);
         return eEngineOk;
     default:
         return eEngineOk;
@@ -463,7 +481,9 @@ EngineErrorCode engineStep(Operation* op, DriveList* list, BackupDevice* device)
     case 0: {
         result = op->begin(device);
         walk->engineState = result == eEngineOk ? 2 : -1;
-        op->status.volume = device->getMediaInfo()->getVolumeNumber();
+        // A medium refused before its descriptor was made has no volume yet.
+        if (const MediaInfo* media = device->getMediaInfo())
+            op->status.volume = media->getVolumeNumber();
         setEvent(op, walk->engineState, kSubtypeOperation);
         break;
     }
@@ -631,11 +651,7 @@ EngineErrorCode handleStepResult(Operation* op, BackupDevice* device, EngineErro
         break;
     }
     if (op->status.event == 9) {
-        if (walk->openDataFile != nullptr) {
-            walk->openDataFile->close();
-            delete walk->openDataFile;
-            walk->openDataFile = nullptr;
-        }
+        device->abandonFile();
         op->status.run = 4;
         op->status.subtype = 4;
     }
@@ -728,7 +744,6 @@ EngineErrorCode rebuildStep(Operation* op, BackupDevice* device, EngineWalkState
         } else {
             result = rebuildFileStep(op, device, walk);
         }
-        device->setName(op->status.text.getName().c_str());
         if (op->status.event == 4)
             walk->rebuildPhase = isTape(device) ? 2 : 4;
         break;

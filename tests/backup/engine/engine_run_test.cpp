@@ -1,11 +1,14 @@
 // The step engine driven the way the progress dialog drives it: one run call per idle
 // step with the dialog's budget, answering the questions in the run word.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,8 @@
 #include "backup/engine/operations.h"
 #include "backup/engine/step_engine.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_find.h"
+#include "platform/dos/dos_paths.h"
 #include "selection_fixture.h"
 #include "support/virtual_clock.h"
 
@@ -141,7 +146,8 @@ protected:
     }
 
     Drive restoreTo(CatalogFile& catalog, const std::string& destination, uint16_t overwrite, uint16_t replace,
-                    uint32_t* completed, const Watch& watch = nullptr)
+                    uint32_t* completed, const Watch& watch = nullptr, uint16_t destinationMode = 2,
+                    RestoreOperation** kept = nullptr)
     {
         DriveList list(&catalog);
         for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
@@ -149,14 +155,20 @@ protected:
         OperationSettings settings;
         settings.setKind(kOperationRestore);
         settings.setOverwriteMode(overwrite);
-        RestoreOperation restore(settings);
-        restore.setDestinationMode(2);
+        kept_.push_back(std::make_unique<RestoreOperation>(settings));
+        RestoreOperation& restore = static_cast<RestoreOperation&>(*kept_.back());
+        if (kept != nullptr)
+            *kept = &restore;
+        restore.setDestinationMode(destinationMode);
         restore.setDestinationPath(destination);
         DiskDevice device(&catalog);
         Drive seen = drive(restore, &list, &device, &catalog, replace, watch);
         *completed = restore.getCounter(Operation::eCompleted).get(nullptr);
         return seen;
     }
+
+    // The operations run, for a look at their counters.
+    std::vector<std::unique_ptr<Operation>> kept_;
 };
 
 TEST_F(EngineRunTest, BackUpRestoreVerifyAndRebuildThroughTheStatusRecord)
@@ -424,6 +436,32 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
     EXPECT_EQ(attrib, 0x21u);
 }
 
+// A disk that is full, or fills, under a backup: the catalog's, or the set disk with less
+// than the room a set needs. The backup fails with 261 rather than crash or report success
+// over a cut catalog.
+TEST_F(EngineRunTest, ABackupOntoAFullDiskFails)
+{
+    makeTree();
+    const struct {
+        char letter;
+        uint64_t freeBytes;
+    } cases[] = {{'F', 1000}, {'E', 5119}};
+    for (const auto& c : cases) {
+        freshSetDisk();
+        dos::drives().byLetter('F')->freeBytes.reset();
+        dos::drives().byLetter(c.letter)->freeBytes = c.freeBytes;
+        EngineErrorCode rc = 0;
+        CatalogFile catalog("F:\\", &rc);
+        Drive seen;
+        uint32_t completed = 0;
+        backUp(catalog, &seen, &completed);
+        EXPECT_EQ(seen.fatal, eDosDiskFull) << c.letter;
+        EXPECT_EQ(seen.events.back(), 9) << c.letter;
+        CatalogFile stored(catalog.getName().c_str());
+        EXPECT_NE(stored.readTrailer(nullptr), 0) << c.letter;
+    }
+}
+
 // F1.DAT fits in the data buffer, not on the disk: the copy fails only when the buffer
 // is written out, before the copy may replace the old file.
 TEST_F(EngineRunTest, ARestoreThatRunsOutOfRoomInItsLastDataLeavesTheOldFile)
@@ -443,6 +481,262 @@ TEST_F(EngineRunTest, ARestoreThatRunsOutOfRoomInItsLastDataLeavesTheOldFile)
     EXPECT_EQ(readDosFile("D:\\OUT\\SRC\\F1.DAT"), "the old file");
     for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
         EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
+}
+
+
+// Host names of every entry below a host folder, by relative path.
+std::set<std::string> hostNames(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.insert(std::filesystem::relative(entry.path(), folder).string());
+    return names;
+}
+
+// Names, sizes and statuses of the file records of a catalog, in order.
+struct CatalogEntry {
+    std::string name;
+    uint32_t size;
+    uint32_t bytesWritten;
+    uint16_t status;
+};
+std::vector<CatalogEntry> catalogFiles(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<CatalogEntry> files;
+    auto dword = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+    };
+    for (size_t at = CatalogFile::kRecordsOffset; at + 40 <= bytes.size();) {
+        const uint8_t type = static_cast<uint8_t>(bytes[at]);
+        if (type == 7)
+            files.push_back({bytes.substr(at + 1, bytes.find('\0', at + 1) - at - 1), dword(at + 20), dword(at + 28),
+                             static_cast<uint16_t>(dword(at + 38) & 0xFFFF)});
+        at += type == 5 || type == 8 ? 80 : 40;
+    }
+    return files;
+}
+
+// An odd tree on C:\SRC, as users have them: long, spaced and lower-case names, case
+// twins, empty files, attribute mixes, deep folders up to paths that no record holds,
+// links, a FIFO, and two files that change while they are backed up.
+class OddTreeTest : public EngineRunTest {
+protected:
+    struct OddFile {
+        std::string host;   // below SRC
+        uint32_t size;
+        unsigned attrib;
+    };
+    static constexpr const char* kDeep = "DEEP/D0000001/D0000002/D0000003/D0000004/D0000005/D0000006/D0000007/"
+                                         "D0000008/D0000009/D0000010/D0000011";
+
+    void makeOddTree()
+    {
+        const std::string deep = kDeep;
+        const std::vector<OddFile> files = {
+            {"My Notes.txt", 5000, 0x20},          {"plain.txt", 300, 0x20},
+            {"PLAIN.TXT", 700, 0x20},              {"empty.dat", 0, 0x20},
+            {"READONLY.TXT", 1200, 0x21},          {"HIDDEN.SYS", 2000, 0x27},
+            {"NOARCH.TXT", 900, 0x00},             {"Deep Folder With Spaces/another level/Leaf File Name.txt", 4100, 0x20},
+            {"GROWS.DAT", 100000, 0x20},           {"SHRINKS.DAT", 100000, 0x20},
+            {"DEEP/D0000001/D0000002/D0000003/D0000004/D0000005/D0000006/D0000007/D0000008/D0000009/D0000010/SHORTER.TXT", 400, 0x20},
+            {deep + "/EDGE118", 118, 0x20},   // 118 characters: the longest path a record holds
+        };
+        uint32_t seed = 7;
+        int n = 0;
+        const auto base = std::filesystem::file_time_type::clock::now();
+        for (const OddFile& f : files) {
+            std::string content(f.size, '\0');
+            for (char& c : content)
+                c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+            const std::string relative = "SRC/" + f.host;
+            writeHostFile('C', relative, content);
+            std::filesystem::last_write_time(host('C', relative), base - std::chrono::hours(37 * ++n));
+            originals_[relative] = content;
+        }
+        // Paths of 119 and 123 characters, too long for a record.
+        writeHostFile('C', "SRC/" + deep + "/EDGE0119", "one too many");
+        writeHostFile('C', "SRC/" + deep + "/LONGPATH.TXT", "far too deep");
+        for (const OddFile& f : files)
+            ASSERT_EQ(dos::setFileAttr(dosPath("SRC/" + f.host), f.attrib), 0u) << f.host;
+        std::filesystem::create_symlink("plain.txt", host('C', "SRC/link.txt"));
+        std::filesystem::create_symlink("nowhere", host('C', "SRC/dangling"));
+        ASSERT_EQ(mkfifo(host('C', "SRC/pipe").c_str(), 0644), 0);
+    }
+
+    // The DOS path of a host file below C:\, through the names the DOS layer shows.
+    std::string dosPath(const std::string& relative)
+    {
+        std::string path = "C:";
+        std::filesystem::path at = host('C');
+        for (const auto& part : std::filesystem::path(relative)) {
+            dos::FindData found;
+            std::string name;
+            for (unsigned rc = dos::findFirst(path + "\\*.*", 0x17, &found); rc == 0; rc = dos::findNext(&found)) {
+                dos::ResolvedPath r;
+                if (dos::resolvePath(path + "\\" + found.name, r) == 0 && r.exists && r.entry.hostName == part.string())
+                    name = found.name;
+            }
+            path += "\\" + name;
+        }
+        return path;
+    }
+
+    // Grows GROWS.DAT and cuts SHRINKS.DAT once their copies have begun.
+    Watch changeDuringBackup()
+    {
+        return [this](OperationStatus& st) {
+            if (st.event != 3 || st.subtype != 13 || st.bytesDone == 0)
+                return;
+            const std::string name = st.text.getName();
+            if (name == "C:\\SRC\\GROWS.DAT" && !grown_) {
+                std::ofstream(host('C', "SRC/GROWS.DAT"), std::ios::binary | std::ios::app) << std::string(3000, 'g');
+                grown_ = true;
+            } else if (name == "C:\\SRC\\SHRINKS.DAT" && !shrunk_) {
+                std::filesystem::resize_file(host('C', "SRC/SHRINKS.DAT"), 10);
+                shrunk_ = true;
+            }
+        };
+    }
+
+    Drive verifyAgainst(CatalogFile& catalog, uint16_t mode, const std::string& destination, VerifyOperation** kept)
+    {
+        DriveList list(&catalog);
+        for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+            d->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        kept_.push_back(std::make_unique<VerifyOperation>(backup));
+        VerifyOperation& verify = static_cast<VerifyOperation&>(*kept_.back());
+        *kept = &verify;
+        verify.setSelectionMode(0);
+        verify.setDestinationMode(mode);
+        verify.setDestinationPath(destination);
+        DiskDevice device(&catalog);
+        return drive(verify, &list, &device, &catalog);
+    }
+
+    std::map<std::string, std::string> originals_;
+    bool grown_ = false;
+    bool shrunk_ = false;
+};
+
+TEST_F(OddTreeTest, BackUpRestoreElsewhereAndInPlaceAndVerify)
+{
+    makeOddTree();
+    const std::set<std::string> hostBefore = hostNames(host('C', "SRC"));
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    CatalogSetHeader header;
+    ASSERT_EQ(catalog.writeHeader(header), 0);
+    DriveList list;
+    list.findDrive(2)->setTagState(1);
+    BackupOperation backup(static_cast<uint16_t>(0));
+    ASSERT_EQ(backup.openLog("F:\\BACKUP.LOG", 0), 0);
+    DiskDevice device("E:\\SETS");
+    const Drive backedUp = drive(backup, &list, &device, &catalog, 3, changeDuringBackup());
+    backup.closeLog();
+    ASSERT_EQ(backedUp.fatal, 0);
+    ASSERT_TRUE(grown_ && shrunk_);
+
+    // Each failure with its own code; links and FIFOs are no busy files, and a path too
+    // long for the status text is shown by its tail.
+    const std::string tooDeep = "C:\\SRC\\" + std::string(kDeep) + "\\";
+    std::string deepDos = tooDeep;
+    std::replace(deepDos.begin(), deepDos.end(), '/', '\\');
+    auto tail = [](const std::string& path) { return "..." + path.substr(path.size() - 115); };
+    const std::map<std::string, EngineErrorCode> expectedFailures = {
+        {"C:\\SRC\\LINK.TXT", eNotRegularFile},
+        {"C:\\SRC\\DANGLING", eNotRegularFile},
+        {"C:\\SRC\\PIPE", eNotRegularFile},
+        {tail(deepDos + "EDGE0119"), eNameTooLong},
+        {tail(deepDos + "LONGPATH.TXT"), eNameTooLong},
+    };
+    EXPECT_EQ(backedUp.failedFiles, expectedFailures);
+    EXPECT_EQ(backup.getCounter(Operation::eBusy).get(nullptr), 0u);
+    // The changed files fail too, once their data is on the medium.
+    EXPECT_EQ(backup.getCounter(Operation::eFailed).get(nullptr), expectedFailures.size() + 2);
+    EXPECT_EQ(backup.getCounter(Operation::eCompleted).get(nullptr), originals_.size() - 2);
+
+    // Every file once in the catalog, none twice, none for the paths too long.
+    std::map<std::string, CatalogEntry> recorded;
+    for (const CatalogEntry& e : catalogFiles(host('F', catalog.getFileNamePart())))
+        EXPECT_TRUE(recorded.emplace(e.name, e).second) << e.name << " recorded twice";
+    EXPECT_EQ(recorded.count("EDGE0119") + recorded.count("LONGPATH.TXT"), 0u);
+    EXPECT_EQ(recorded.count("EDGE118"), 1u);
+    EXPECT_EQ(recorded.at("GROWS.DAT").status, kFileStatusSizeDiffers);
+    const CatalogEntry shrunk = recorded.at("SHRINKS.DAT");
+    EXPECT_EQ(shrunk.status, kFileStatusCopyFailed);
+    ASSERT_GT(shrunk.bytesWritten, 0u);
+    ASSERT_LT(shrunk.bytesWritten, 100000u);
+    // The log names the failed file and has no line of its own for its end.
+    const std::string log = readDosFile("F:\\BACKUP.LOG");
+    const size_t line = log.find("] LONGPATH.TXT ");
+    ASSERT_NE(line, std::string::npos) << log;
+    EXPECT_EQ(log.substr(line, log.find('\n', line) - line).find("[402]") == std::string::npos, false) << log;
+    EXPECT_EQ(log.find("\n ["), std::string::npos) << log;
+
+    // What the medium holds of the changed files: the announced length of the grown one,
+    // the bytes copied of the cut one.
+    std::map<std::string, std::string> expected = originals_;
+    expected["SRC/SHRINKS.DAT"] = originals_["SRC/SHRINKS.DAT"].substr(0, shrunk.bytesWritten);
+    // Elsewhere, and verified there. The changed files are restored as the medium holds
+    // them and reported by their status.
+    ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+    CatalogFile stored(catalog.getName().c_str());
+    uint32_t completed = 0;
+    auto expectChangedReported = [&](Operation& op, const Drive& seen, const char* what) {
+        EXPECT_EQ(seen.fatal, 0) << what;
+        EXPECT_TRUE(seen.failedFiles.empty()) << what;
+        EXPECT_EQ(op.getCounter(Operation::eFailed).get(nullptr), 2u) << what;
+        EXPECT_EQ(op.getCounter(Operation::eCompleted).get(nullptr), originals_.size() - 2) << what;
+    };
+    {
+        RestoreOperation* restore = nullptr;
+        const Drive seen = restoreTo(stored, "D:\\OUT", 1, 3, &completed, nullptr, 2, &restore);
+        expectChangedReported(*restore, seen, "restore elsewhere");
+    }
+    EXPECT_TRUE(readDosFile("D:\\OUT\\SRC\\GROWS.DAT") == expected["SRC/GROWS.DAT"]);
+    EXPECT_TRUE(readDosFile("D:\\OUT\\SRC\\SHRINKS.DAT") == expected["SRC/SHRINKS.DAT"]);
+    {
+        VerifyOperation* verify = nullptr;
+        const Drive seen = verifyAgainst(stored, 2, "D:\\OUT", &verify);
+        expectChangedReported(*verify, seen, "verify elsewhere");
+    }
+
+    // In place over changed originals: each file replaced under its own host name, the
+    // case twins both kept, a missing one back under a new file's name.
+    writeHostFile('C', "SRC/My Notes.txt", "changed since");
+    writeHostFile('C', "SRC/plain.txt", "twin changed");
+    writeHostFile('C', "SRC/Deep Folder With Spaces/another level/Leaf File Name.txt", "");
+    std::filesystem::remove(host('C', "SRC/empty.dat"));
+    {
+        RestoreOperation* restore = nullptr;
+        const Drive seen = restoreTo(stored, "", 1, 3, &completed, nullptr, 0, &restore);
+        expectChangedReported(*restore, seen, "restore in place");
+    }
+    std::set<std::string> hostAfter = hostBefore;
+    hostAfter.erase("empty.dat");
+    hostAfter.insert("EMPTY.DAT");
+    EXPECT_EQ(hostNames(host('C', "SRC")), hostAfter);
+    expected.erase("SRC/empty.dat");
+    for (const auto& [relative, content] : expected) {
+        std::ifstream in(host('C', relative), std::ios::binary);
+        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == content)
+            << relative;
+    }
+    EXPECT_EQ(std::filesystem::file_size(host('C', "SRC/EMPTY.DAT")), 0u);
+    // Both copies with the recorded stamps and attributes: the one made elsewhere and the
+    // originals put back.
+    const std::string deepest = "\\" + deepDos.substr(7);
+    expectSameTree("C:\\SRC", "D:\\OUT\\SRC",
+                   {"\\LINK.TXT", "\\DANGLING", "\\PIPE", deepest + "EDGE0119", deepest + "LONGPATH.TXT"});
+    {
+        VerifyOperation* verify = nullptr;
+        const Drive seen = verifyAgainst(stored, 0, "", &verify);
+        expectChangedReported(*verify, seen, "verify in place");
+    }
 }
 
 }  // namespace
