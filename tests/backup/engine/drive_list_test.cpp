@@ -6,6 +6,7 @@
 #include "backup/engine/directory_node.h"
 #include "backup/engine/drive_list.h"
 #include "platform/dos/interrupts.h"
+#include "platform/win/kernel.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -61,6 +62,12 @@ TEST_F(DriveListTest, DriveKindsFromDosBiosAndTheCdromExtensions)
     EXPECT_NE(list.findDrive(0), nullptr);
     EXPECT_EQ(list.entries(), 7u);
     EXPECT_EQ(list.getCurrentDrive(), list.findDrive(2));
+}
+
+// The fixture's start made the model, which asked for critical errors to fail silently.
+TEST_F(DriveListTest, TheModelFailsCriticalErrorsSilently)
+{
+    EXPECT_EQ(SetErrorMode(0), SEM_FAILCRITICALERRORS);
 }
 
 TEST_F(DriveListTest, CdromDriveNotClaimedIsANetworkDrive)

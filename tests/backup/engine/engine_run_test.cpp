@@ -8,6 +8,7 @@
 #include <fstream>
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct Drive {
     int questions = 0;
     std::vector<int16_t> events;
     std::map<std::string, EngineErrorCode> failedFiles;
+    std::map<std::string, int> failedDirectoryCalls;   // calls that reported each directory failed
     EngineErrorCode fatal = 0;
 };
 
@@ -94,6 +96,8 @@ protected:
             seen.events.push_back(op.status.event);
             if (op.status.event == -1 && op.status.subtype == 13)
                 seen.failedFiles[op.status.text.getName()] = op.status.errorCode;
+            if (op.status.event == -1 && op.status.subtype == 12)
+                ++seen.failedDirectoryCalls[op.status.text.getName()];
             if (op.status.event == 9) {
                 seen.fatal = op.status.errorCode;
                 break;
@@ -559,6 +563,7 @@ protected:
         // Paths of 119 and 123 characters, too long for a record.
         writeHostFile('C', "SRC/" + deep + "/EDGE0119", "one too many");
         writeHostFile('C', "SRC/" + deep + "/LONGPATH.TXT", "far too deep");
+        writeHostFile('C', "SRC/" + deep + "/D0000012/INSIDE.TXT", "in a folder of 119 characters");
         for (const OddFile& f : files)
             ASSERT_EQ(dos::setFileAttr(dosPath("SRC/" + f.host), f.attrib), 0u) << f.host;
         std::filesystem::create_symlink("plain.txt", host('C', "SRC/link.txt"));
@@ -654,6 +659,8 @@ TEST_F(OddTreeTest, BackUpRestoreElsewhereAndInPlaceAndVerify)
         {tail(deepDos + "LONGPATH.TXT"), eNameTooLong},
     };
     EXPECT_EQ(backedUp.failedFiles, expectedFailures);
+    const std::map<std::string, int> once = {{tail(deepDos + "D0000012"), 1}};
+    EXPECT_EQ(backedUp.failedDirectoryCalls, once);
     EXPECT_EQ(backup.getCounter(Operation::eBusy).get(nullptr), 0u);
     // The changed files fail too, once their data is on the medium.
     EXPECT_EQ(backup.getCounter(Operation::eFailed).get(nullptr), expectedFailures.size() + 2);
@@ -675,6 +682,8 @@ TEST_F(OddTreeTest, BackUpRestoreElsewhereAndInPlaceAndVerify)
     const size_t line = log.find("] LONGPATH.TXT ");
     ASSERT_NE(line, std::string::npos) << log;
     EXPECT_EQ(log.substr(line, log.find('\n', line) - line).find("[402]") == std::string::npos, false) << log;
+    // The year counted from 1900, the status right behind the time.
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(\] EDGE118 +118 1[0-9]{6}[0-9]{2}:[0-9]{2}:[0-9]{2} \[0\])"))) << log;
     EXPECT_EQ(log.find("\n ["), std::string::npos) << log;
 
     // What the medium holds of the changed files: the announced length of the grown one,
@@ -731,7 +740,8 @@ TEST_F(OddTreeTest, BackUpRestoreElsewhereAndInPlaceAndVerify)
     // originals put back.
     const std::string deepest = "\\" + deepDos.substr(7);
     expectSameTree("C:\\SRC", "D:\\OUT\\SRC",
-                   {"\\LINK.TXT", "\\DANGLING", "\\PIPE", deepest + "EDGE0119", deepest + "LONGPATH.TXT"});
+                   {"\\LINK.TXT", "\\DANGLING", "\\PIPE", deepest + "EDGE0119", deepest + "LONGPATH.TXT",
+                    deepest + "D0000012", deepest + "D0000012\\INSIDE.TXT"});
     {
         VerifyOperation* verify = nullptr;
         const Drive seen = verifyAgainst(stored, 0, "", &verify);
