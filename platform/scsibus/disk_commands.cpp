@@ -1,10 +1,11 @@
 // The direct-access commands of SCSI-2 that a disk answers beyond reading, writing and its
-// capacity: the 12-byte transfers, SEEK, VERIFY, the mode pages, START STOP UNIT, medium
-// removal, diagnostics, the data buffer, reservations and the log pages. The PC has one
-// initiator, so reservations never conflict.
+// capacity and the commands every target shares: the 12-byte transfers, SEEK, VERIFY, the
+// mode pages, START STOP UNIT and medium removal.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "platform/scsibus/big_endian.h"
 #include "platform/scsibus/disk_target.h"
 
 namespace scsibus {
@@ -14,20 +15,12 @@ namespace {
 namespace disk_opcode {
 constexpr uint8_t kSeek6 = 0x0B;
 constexpr uint8_t kModeSelect6 = 0x15;
-constexpr uint8_t kReserve = 0x16;
-constexpr uint8_t kRelease = 0x17;
 constexpr uint8_t kModeSense6 = 0x1A;
 constexpr uint8_t kStartStopUnit = 0x1B;
-constexpr uint8_t kReceiveDiagnostic = 0x1C;
-constexpr uint8_t kSendDiagnostic = 0x1D;
 constexpr uint8_t kPreventAllowRemoval = 0x1E;
 constexpr uint8_t kSeek10 = 0x2B;
 constexpr uint8_t kWriteAndVerify10 = 0x2E;
 constexpr uint8_t kVerify10 = 0x2F;
-constexpr uint8_t kWriteBuffer = 0x3B;
-constexpr uint8_t kReadBuffer = 0x3C;
-constexpr uint8_t kLogSelect = 0x4C;
-constexpr uint8_t kLogSense = 0x4D;
 constexpr uint8_t kModeSelect10 = 0x55;
 constexpr uint8_t kModeSense10 = 0x5A;
 constexpr uint8_t kRead12 = 0xA8;
@@ -36,7 +29,6 @@ constexpr uint8_t kWrite12 = 0xAA;
 
 constexpr uint8_t kMiscompareKey = 0xE;
 constexpr Sense kParameterListLengthError{sense_key::kIllegalRequest, 0x1A, 0x00};
-constexpr Sense kInvalidFieldInParameterList{sense_key::kIllegalRequest, 0x26, 0x00};
 constexpr Sense kRemovalPrevented{sense_key::kIllegalRequest, 0x53, 0x02};
 constexpr Sense kInitializingCommandRequired{sense_key::kNotReady, 0x04, 0x02};
 constexpr Sense kMiscompare{kMiscompareKey, 0x1D, 0x00};
@@ -58,39 +50,12 @@ constexpr std::array<ModePageTable, kDiskModePageCount> kModePages = {{
     {0x08, {0x08, 0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x08, 0x0A, 0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
 }};
 
-// Log pages: the list of supported pages, and the write and read error counters, whose seven
-// counters (SCSI-2 parameter codes 0-6) stay 0 on a disk that never fails.
-constexpr uint8_t kSupportedLogPages = 0x00;
-constexpr uint8_t kWriteErrorCounters = 0x02;
-constexpr uint8_t kReadErrorCounters = 0x03;
-constexpr uint16_t kErrorCounterParameters = 7;
-
 int modePageIndex(uint8_t code)
 {
     for (size_t i = 0; i < kModePages.size(); ++i)
         if (kModePages[i].code == code)
             return static_cast<int>(i);
     return -1;
-}
-
-void putBigEndian(uint8_t* out, uint32_t value, unsigned bytes)
-{
-    for (unsigned i = 0; i < bytes; ++i)
-        out[i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
-}
-
-uint32_t getBigEndian(const uint8_t* in, unsigned bytes)
-{
-    uint32_t value = 0;
-    for (unsigned i = 0; i < bytes; ++i)
-        value = value << 8 | in[i];
-    return value;
-}
-
-// A 24-bit field of the command block.
-uint32_t cdbTriple(const Request& request, unsigned i)
-{
-    return static_cast<uint32_t>(request.cdbByte(i)) << 16 | request.cdbWord(i + 1);
 }
 
 bool relativeAddressing(Request& request)
@@ -120,14 +85,6 @@ void DiskTarget::addScsi2Commands()
     handle(disk_opcode::kModeSelect10, &DiskTarget::modeSelect10);
     handle(disk_opcode::kStartStopUnit, &DiskTarget::startStopUnit);
     handle(disk_opcode::kPreventAllowRemoval, &DiskTarget::preventAllowRemoval);
-    handle(disk_opcode::kSendDiagnostic, &DiskTarget::sendDiagnostic);
-    handle(disk_opcode::kReceiveDiagnostic, &DiskTarget::receiveDiagnostic);
-    handle(disk_opcode::kReadBuffer, &DiskTarget::readBuffer);
-    handle(disk_opcode::kWriteBuffer, &DiskTarget::writeBuffer);
-    handle(disk_opcode::kReserve, &DiskTarget::reserveOrRelease);
-    handle(disk_opcode::kRelease, &DiskTarget::reserveOrRelease);
-    handle(disk_opcode::kLogSense, &DiskTarget::logSense);
-    handle(disk_opcode::kLogSelect, &DiskTarget::logSelect);
 }
 
 bool DiskTarget::spinning(Sense& why) const
@@ -316,136 +273,6 @@ void DiskTarget::startStopUnit(Request& request)
 void DiskTarget::preventAllowRemoval(Request& request)
 {
     state_.removalPrevented = (request.cdbByte(4) & 0x01) != 0;
-}
-
-void DiskTarget::sendDiagnostic(Request& request)
-{
-    const bool pageFormat = (request.cdbByte(1) & 0x10) != 0;
-    const bool selfTest = (request.cdbByte(1) & 0x04) != 0;
-    const uint16_t length = request.cdbWord(3);
-    if (length == 0)
-        return;  // the self-test, or nothing at all, passes
-    if (selfTest || !pageFormat) {
-        request.checkCondition(kInvalidFieldInCdb);
-        return;
-    }
-    // The only page the disk knows is the list of its pages, which RECEIVE DIAGNOSTIC returns.
-    const uint8_t* list = request.dataOut(length);
-    if (list && (length < 4 || list[0] != 0x00 || getBigEndian(list + 2, 2) != 0))
-        request.checkCondition(kInvalidFieldInParameterList);
-}
-
-void DiskTarget::receiveDiagnostic(Request& request)
-{
-    const uint8_t supportedPages[] = {0x00, 0x00, 0x00, 0x01, 0x00};
-    request.sendData(supportedPages, std::min<uint32_t>(request.cdbWord(3), sizeof supportedPages));
-}
-
-void DiskTarget::readBuffer(Request& request)
-{
-    const uint8_t mode = request.cdbByte(1) & 0x07;
-    const uint32_t offset = cdbTriple(request, 3);
-    const uint32_t allocation = cdbTriple(request, 6);
-    if (mode == 3) {
-        uint8_t descriptor[4] = {0x00};  // any offset boundary
-        putBigEndian(descriptor + 1, kDiskBufferCapacity, 3);
-        request.sendData(descriptor, std::min<uint32_t>(allocation, sizeof descriptor));
-        return;
-    }
-    if (!bufferRangeValid(request, mode, offset))
-        return;
-    std::vector<uint8_t> data;
-    if (mode == 0) {
-        data.resize(4);
-        putBigEndian(data.data() + 1, kDiskBufferCapacity, 3);
-    }
-    data.insert(data.end(), state_.buffer.begin() + offset, state_.buffer.end());
-    request.sendData(data.data(), std::min<uint32_t>(allocation, static_cast<uint32_t>(data.size())));
-}
-
-void DiskTarget::writeBuffer(Request& request)
-{
-    const uint8_t mode = request.cdbByte(1) & 0x07;
-    const uint32_t offset = cdbTriple(request, 3);
-    const uint32_t length = cdbTriple(request, 6);
-    if (!bufferRangeValid(request, mode, offset))
-        return;
-    // Mode 0 sends a 4-byte header before the data.
-    const uint32_t header = mode == 0 ? 4 : 0;
-    if (length != 0 && (length < header || length - header > kDiskBufferCapacity - offset)) {
-        request.checkCondition(kInvalidFieldInCdb);
-        return;
-    }
-    if (length == 0)
-        return;
-    if (const uint8_t* data = request.dataOut(length))
-        std::copy(data + header, data + length, state_.buffer.begin() + offset);
-}
-
-// Modes 0 (header and data, buffer 0 from its start) and 2 (data), of buffer 0.
-bool DiskTarget::bufferRangeValid(Request& request, uint8_t mode, uint32_t offset)
-{
-    const bool valid = (mode == 0 && offset == 0) || (mode == 2 && offset <= kDiskBufferCapacity);
-    if (!valid || request.cdbByte(2) != 0)
-        request.checkCondition(kInvalidFieldInCdb);
-    return valid && request.cdbByte(2) == 0;
-}
-
-void DiskTarget::reserveOrRelease(Request& request)
-{
-    // Extents are optional in SCSI-2; the disk reserves or releases only the whole unit.
-    if (request.cdbByte(1) & 0x01)
-        request.checkCondition(kInvalidFieldInCdb);
-}
-
-void DiskTarget::logSense(Request& request)
-{
-    const bool parameterPointerControl = (request.cdbByte(1) & 0x02) != 0;
-    const bool saveParameters = (request.cdbByte(1) & 0x01) != 0;
-    const uint8_t pageCode = request.cdbByte(2) & 0x3F;
-    const uint16_t pointer = request.cdbWord(5);
-    if (saveParameters || (!parameterPointerControl && pointer != 0)) {
-        request.checkCondition(kInvalidFieldInCdb);
-        return;
-    }
-    std::vector<uint8_t> page = {pageCode, 0x00, 0x00, 0x00};
-    if (pageCode == kSupportedLogPages) {
-        page.insert(page.end(), {kSupportedLogPages, kWriteErrorCounters, kReadErrorCounters});
-    } else if (pageCode == kWriteErrorCounters || pageCode == kReadErrorCounters) {
-        for (uint16_t code = pointer; code < kErrorCounterParameters; ++code)
-            page.insert(page.end(), {0x00, static_cast<uint8_t>(code), 0x00, 0x04, 0x00, 0x00, 0x00, 0x00});
-    } else {
-        request.checkCondition(kInvalidFieldInCdb);
-        return;
-    }
-    putBigEndian(page.data() + 2, static_cast<uint32_t>(page.size() - 4), 2);
-    request.sendData(page.data(), std::min<uint32_t>(request.cdbWord(7), static_cast<uint32_t>(page.size())));
-}
-
-void DiskTarget::logSelect(Request& request)
-{
-    const bool parameterCodeReset = (request.cdbByte(1) & 0x02) != 0;
-    const bool saveParameters = (request.cdbByte(1) & 0x01) != 0;
-    const uint16_t length = request.cdbWord(7);
-    // Log parameters are not saved.
-    if (saveParameters || (parameterCodeReset && length != 0)) {
-        request.checkCondition(kInvalidFieldInCdb);
-        return;
-    }
-    // The counters are all 0, so a reset or new values of 0 leave nothing to keep.
-    if (length == 0)
-        return;
-    const uint8_t* list = request.dataOut(length);
-    if (!list)
-        return;
-    for (uint32_t at = 0; at < length;) {
-        const uint8_t code = list[at] & 0x3F;
-        if (at + 4 > length || (code != kWriteErrorCounters && code != kReadErrorCounters)) {
-            request.checkCondition(kInvalidFieldInParameterList);
-            return;
-        }
-        at += 4 + getBigEndian(list + at + 2, 2);
-    }
 }
 
 }  // namespace scsibus

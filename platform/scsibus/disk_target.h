@@ -42,14 +42,6 @@ private:
     void modeSelect(Request& request, bool tenByte, uint32_t length);
     void startStopUnit(Request& request);
     void preventAllowRemoval(Request& request);
-    void sendDiagnostic(Request& request);
-    void receiveDiagnostic(Request& request);
-    void readBuffer(Request& request);
-    void writeBuffer(Request& request);
-    bool bufferRangeValid(Request& request, uint8_t mode, uint32_t offset);
-    void reserveOrRelease(Request& request);
-    void logSense(Request& request);
-    void logSelect(Request& request);
 
     ImageFile image_;
     uint32_t blockSize_;

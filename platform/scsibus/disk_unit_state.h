@@ -1,10 +1,9 @@
 #pragma once
 // What a simulated disk keeps between commands besides its blocks: whether it spins and holds
-// its medium, the mode pages the initiator may change, and its data buffer.
+// its medium, and the mode pages the initiator may change.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace scsibus {
 
@@ -15,15 +14,12 @@ using ModePage = std::array<uint8_t, kModePageLength>;
 constexpr size_t kDiskModePageCount = 2;
 using DiskModePages = std::array<ModePage, kDiskModePageCount>;
 
-constexpr uint32_t kDiskBufferCapacity = 4096;
-
 struct DiskUnitState {
     bool started = true;            // START STOP UNIT
     bool loaded = true;             // the medium of a removable disk is in the drive
     bool removalPrevented = false;  // PREVENT ALLOW MEDIUM REMOVAL
     DiskModePages current{};
     DiskModePages saved{};
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(kDiskBufferCapacity, 0);
 };
 
 }  // namespace scsibus

@@ -7,7 +7,6 @@ namespace {
 constexpr Sense kBlankSector{sense_key::kBlankCheck, 0x00, 0x00};
 constexpr Sense kOverwrite{sense_key::kBlankCheck, 0x00, 0x01};
 constexpr uint8_t kSeek6 = 0x0B;
-constexpr uint8_t kSendDiagnostic = 0x1D;
 constexpr uint8_t kSeek10 = 0x2B;
 
 }  // namespace
@@ -25,7 +24,6 @@ OpticalTarget::OpticalTarget(const pc::TargetProfile& profile)
     handle(opcode::kReadCapacity, &OpticalTarget::readCapacity);
     handle(kSeek6, &OpticalTarget::seek6);
     handle(kSeek10, &OpticalTarget::seek10);
-    handle(kSendDiagnostic, &OpticalTarget::sendDiagnostic);
 }
 
 OpticalTarget::~OpticalTarget() = default;
@@ -148,12 +146,6 @@ void OpticalTarget::seek(Request& request, uint32_t sector)
 }
 
 // Only the self test without a parameter list is known; it always passes.
-void OpticalTarget::sendDiagnostic(Request& request)
-{
-    if ((request.cdbByte(1) & 0x04) == 0 || request.cdbWord(3) != 0)
-        request.checkCondition(kInvalidFieldInCdb);
-}
-
 void OpticalTarget::readCapacity(Request& request)
 {
     if (!requireReady(request))

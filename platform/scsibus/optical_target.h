@@ -34,7 +34,6 @@ private:
     void seek6(Request& request);
     void seek10(Request& request);
     void seek(Request& request, uint32_t sector);
-    void sendDiagnostic(Request& request);
 
     std::shared_ptr<OpticalCartridge> cartridge_;
 };

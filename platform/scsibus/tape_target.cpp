@@ -38,7 +38,6 @@ constexpr Sense kBecomingReady{sense_key::kNotReady, 0x04, 0x01};
 constexpr Sense kLoadRequired{sense_key::kNotReady, 0x04, 0x02};
 constexpr Sense kMediumChanged{sense_key::kUnitAttention, 0x28, 0x00};
 constexpr Sense kRemovalPrevented{sense_key::kIllegalRequest, 0x53, 0x02};
-constexpr Sense kInvalidFieldInParameters{sense_key::kIllegalRequest, 0x26, 0x00};
 constexpr Sense kParameterLengthError{sense_key::kIllegalRequest, 0x1A, 0x00};
 constexpr Sense kSavingNotSupported{sense_key::kIllegalRequest, 0x39, 0x00};
 constexpr Sense kMiscompare{0x0E, 0x1D, 0x00};
@@ -285,7 +284,8 @@ void TapeTarget::transfer(Request& request, Pass pass, uint32_t count, bool fixe
             return;
         }
         if (e.length != length && (fixed || e.length > length || !sili)) {
-            request.checkCondition(incorrectLength(fixed ? left - 1 : int64_t{length} - e.length));
+            // Fixed: the blocks asked for less those read before this one (SCSI-2 READ).
+            request.checkCondition(incorrectLength(fixed ? left : int64_t{length} - e.length));
             return;
         }
     }
@@ -551,7 +551,7 @@ void TapeTarget::modeSelect(Request& request)
     }
     // The device has no mode pages of its own beyond the block descriptor.
     if (length > 4u + list[3]) {
-        request.checkCondition(kInvalidFieldInParameters);
+        request.checkCondition(kInvalidFieldInParameterList);
         return;
     }
     if (list[3] == 0)
@@ -559,7 +559,7 @@ void TapeTarget::modeSelect(Request& request)
     const uint8_t density = list[4];
     const uint32_t block = static_cast<uint32_t>(list[9]) << 16 | static_cast<uint32_t>(list[10]) << 8 | list[11];
     if ((density != 0 && density != image_.cartridge().density) || block > kMaxBlockLength) {
-        request.checkCondition(kInvalidFieldInParameters);
+        request.checkCondition(kInvalidFieldInParameterList);
         return;
     }
     blockLength_ = block;

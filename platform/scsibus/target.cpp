@@ -28,6 +28,7 @@ Target::Target(const pc::TargetProfile& profile) : profile_(profile)
     handle(opcode::kInquiry, &Target::inquiry);
     handle(opcode::kTestUnitReady, &Target::testUnitReady);
     handle(opcode::kRequestSense, &Target::requestSense);
+    addSharedCommands();
 }
 
 void Target::execute(Request& request)

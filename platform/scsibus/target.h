@@ -1,12 +1,14 @@
 #pragma once
 // A logical unit on the simulated bus. A target is a table of command handlers indexed by
 // opcode; every kind of device fills in its own on top of the ones all targets share
-// (INQUIRY, TEST UNIT READY, REQUEST SENSE). execute() carries one request from arrival
+// (INQUIRY, TEST UNIT READY, REQUEST SENSE, and in target_commands.cpp the diagnostics,
+// reservations, data buffer and log pages of SCSI-2). execute() carries one request from arrival
 // to its status: the unit attention a reset left, the handler or ILLEGAL REQUEST for an
 // opcode without one, and the sense kept for a following REQUEST SENSE.
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pc/profile.h"
 #include "platform/scsibus/request.h"
@@ -25,6 +27,7 @@ constexpr uint8_t kWrite10 = 0x2A;
 }  // namespace opcode
 
 constexpr uint32_t kInquiryLength = 36;
+constexpr uint32_t kDataBufferCapacity = 4096;
 
 class Target {
 public:
@@ -65,6 +68,16 @@ private:
     void testUnitReady(Request& request);
     void requestSense(Request& request);
 
+    void addSharedCommands();
+    void sendDiagnostic(Request& request);
+    void receiveDiagnostic(Request& request);
+    void readBuffer(Request& request);
+    void writeBuffer(Request& request);
+    bool bufferRangeValid(Request& request, uint8_t mode, uint32_t offset);
+    void reserveOrRelease(Request& request);
+    void logSense(Request& request);
+    void logSelect(Request& request);
+
     pc::TargetProfile profile_;
     std::string problem_;
     std::array<Handler, 256> handlers_{};
@@ -73,6 +86,7 @@ private:
     Sense unitAttentionSense_;
     bool senseHeld_ = false;
     Sense heldSense_;
+    std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kDataBufferCapacity, 0);
 };
 
 }  // namespace scsibus
