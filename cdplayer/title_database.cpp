@@ -11,6 +11,8 @@
 #include "platform/dbf/dbf_table.h"
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/file_rewrite.h"
 
 namespace {
 
@@ -90,7 +92,14 @@ bool openIndex(HWND window, dbf::Table& table, const DataFile& f)
     if (dos::access(path, 0) != 0)
         return table.createIndex(path, f.indexField, f.unique) == dbf::Status::ok ||
                fail(window, f.indexCreateStep, path);
-    return table.openIndex(path) == dbf::Status::ok || fail(window, f.indexOpenStep, path);
+    const dbf::Status opened = table.openIndex(path);
+    if (opened == dbf::Status::ok)
+        return true;
+    // An index that no longer matches its data file (a save killed before the index was
+    // written leaves one) is derived data: it is made again from the records.
+    if (opened == dbf::Status::corrupt && table.createIndex(path, f.indexField, f.unique) == dbf::Status::ok)
+        return true;
+    return fail(window, f.indexOpenStep, path);
 }
 
 bool openFile(HWND window, dbf::Table& table, const DataFile& f)
@@ -183,9 +192,13 @@ int SaveDisc()
     if (Flags.databaseOff || TitleFirstTrack == 0)
         return 0;
     const HCURSOR previous = SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_WAIT)));
-    BackupDatabaseFile(pathOf(kDiscFile, "DBF").c_str());
-    BackupDatabaseFile(pathOf(kTrackFile, "DBF").c_str());
+    // Only a data file that opened cleanly is backed up: a damaged one never replaces the
+    // last good copy.
     OpenDatabase(MainWindow);
+    if (discTable.isOpen())
+        BackupDatabaseFile(pathOf(kDiscFile, "DBF").c_str());
+    if (trackTable.isOpen())
+        BackupDatabaseFile(pathOf(kTrackFile, "DBF").c_str());
     int result = 0;
     const std::string key = hex8(DiscSignature);
     if (!discTable.isOpen() || !reached(discTable, DiscRecord)) {
@@ -216,11 +229,14 @@ int SaveDisc()
         if (!ok)
             result = -1;
     }
-    discTable.flush();
-    trackTable.flush();
-    CloseDatabase();
+    // The records and their indexes are on the disk only when both files close cleanly.
+    if (discTable.close() != dbf::Status::ok)
+        result = -1;
+    if (trackTable.close() != dbf::Status::ok)
+        result = -1;
     SetCursor(previous);
-    TitlesChanged = false;
+    if (result == 0)
+        TitlesChanged = false;
     return result;
 }
 
@@ -262,11 +278,7 @@ int BackupDatabaseFile(const char* path)
     const int source = dos::sopen(path, dos::oRdOnly | dos::oBinary, dos::shDenyNO);
     if (source < 0)
         return -1;
-    const int target = dos::sopen(backup, dos::oWrOnly | dos::oCreat | dos::oTrunc | dos::oBinary, dos::shDenyRW);
-    if (target < 0) {
-        dos::close(source);
-        return -1;
-    }
+    std::string bytes;
     int result = 0;
     uint8_t block[512];
     for (;;) {
@@ -275,12 +287,14 @@ int BackupDatabaseFile(const char* path)
             result = -1;
         if (n <= 0)
             break;
-        if (dos::write(target, block, static_cast<uint32_t>(n)) != n) {
-            result = -1;
-            break;
-        }
+        bytes.append(reinterpret_cast<const char*>(block), static_cast<size_t>(n));
     }
     dos::close(source);
-    dos::close(target);
-    return result;
+    // The copy is written beside the backup and renamed over it, so the old backup stays
+    // whole until the new one is.
+    dos::ResolvedPath target;
+    if (result != 0 || dos::resolvePath(backup, target) != 0 || !target.drive->isWritable())
+        return -1;
+    dos::FileRewrite rewrite(target.hostPath);
+    return rewrite.commit(bytes) ? 0 : -1;
 }

@@ -147,8 +147,23 @@ std::string Table::keyOf(const std::vector<uint8_t>& record, size_t field) const
 Status Table::flushRecord()
 {
     if (!recordChanged_ || recNo_ == 0) return Status::ok;
+    // An appended record that cannot be written is given up: the file never counted it.
+    const auto dropAppended = [this](Status s) {
+        if (appending_) {
+            --header_.recordCount;
+            appending_ = false;
+            clearRecord();
+        }
+        return s;
+    };
     if (!writeAt(handle_, recordOffset(recNo_), record_.data(), record_.size()))
-        return fail(Status::writeFailed, path_ + ": cannot write record " + std::to_string(recNo_));
+        return dropAppended(fail(Status::writeFailed, path_ + ": cannot write record " + std::to_string(recNo_)));
+    if (appending_) {
+        // Counted only once it holds its values, so a program killed in between leaves no
+        // blank record that the next run would take for a new one.
+        if (const Status h = writeHeaderStamp(); h != Status::ok) return dropAppended(h);
+        appending_ = false;
+    }
     Status s = Status::ok;
     for (OpenIndex& i : indexes_) {
         if (!i.index->replace(keyOf(stored_, i.field), keyOf(record_, i.field), recNo_))
@@ -191,16 +206,20 @@ Status Table::edge(bool last)
 {
     if (handle_ < 0) return fail(Status::notOpen, "the data file is not open");
     if (const Status s = flushRecord(); s != Status::ok && s != Status::duplicateKey) return s;
-    uint32_t record = header_.recordCount == 0 ? 0 : last ? header_.recordCount : 1;
     if (selected_ >= 0) {
-        const auto& e = indexes_[static_cast<size_t>(selected_)].index->entries();
-        record = e.empty() ? 0 : last ? e.back().record : e.front().record;
+        const OpenIndex& i = indexes_[static_cast<size_t>(selected_)];
+        const auto& e = i.index->entries();
+        if (e.empty()) {
+            clearRecord();
+            return Status::eof;
+        }
+        return loadListed(i, last ? e.back() : e.front());
     }
-    if (record == 0) {
+    if (header_.recordCount == 0) {
         clearRecord();
         return Status::eof;
     }
-    return load(record);
+    return load(last ? header_.recordCount : 1);
 }
 
 Status Table::skip(int32_t count)
@@ -208,24 +227,25 @@ Status Table::skip(int32_t count)
     if (handle_ < 0) return fail(Status::notOpen, "the data file is not open");
     if (recNo_ == 0) return Status::eof;
     if (const Status s = flushRecord(); s != Status::ok && s != Status::duplicateKey) return s;
-    int64_t target = 0;
     if (selected_ < 0) {
-        target = int64_t{recNo_} + count;
-        if (target < 1 || target > header_.recordCount) target = 0;
-    } else {
-        const OpenIndex& i = indexes_[static_cast<size_t>(selected_)];
-        const auto& e = i.index->entries();
-        const size_t at = i.index->lowerBound(keyOf(stored_, i.field), recNo_);
-        // A record a unique index left out sits between its neighbours.
-        const bool listed = at < e.size() && e[at].record == recNo_;
-        const int64_t pos = static_cast<int64_t>(at) + count - (count > 0 && !listed ? 1 : 0);
-        target = pos >= 0 && pos < static_cast<int64_t>(e.size()) ? e[static_cast<size_t>(pos)].record : 0;
+        const int64_t target = int64_t{recNo_} + count;
+        if (target < 1 || target > header_.recordCount) {
+            clearRecord();
+            return Status::eof;
+        }
+        return load(static_cast<uint32_t>(target));
     }
-    if (target == 0) {
+    const OpenIndex& i = indexes_[static_cast<size_t>(selected_)];
+    const auto& e = i.index->entries();
+    const size_t at = i.index->lowerBound(keyOf(stored_, i.field), recNo_);
+    // A record a unique index left out sits between its neighbours.
+    const bool listed = at < e.size() && e[at].record == recNo_;
+    const int64_t pos = static_cast<int64_t>(at) + count - (count > 0 && !listed ? 1 : 0);
+    if (pos < 0 || pos >= static_cast<int64_t>(e.size())) {
         clearRecord();
         return Status::eof;
     }
-    return load(static_cast<uint32_t>(target));
+    return loadListed(i, e[static_cast<size_t>(pos)]);
 }
 
 Status Table::seek(std::string_view key)
@@ -240,7 +260,7 @@ Status Table::seek(std::string_view key)
         clearRecord();
         return Status::eof;
     }
-    if (const Status s = load(e[at].record); s != Status::ok) return s;
+    if (const Status s = loadListed(i, e[at]); s != Status::ok) return s;
     const size_t m = std::min(key.size(), size_t{i.index->keyLength()});
     return std::string_view(e[at].key).substr(0, m) == key.substr(0, m) ? Status::ok : Status::after;
 }
@@ -255,17 +275,13 @@ Status Table::appendBlank()
     if (record == 0 || !writeAt(handle_, recordOffset(record), bytes.data(), bytes.size()))
         return fail(Status::writeFailed, path_ + ": cannot append record " + std::to_string(record));
     ++header_.recordCount;
-    if (const Status s = writeHeaderStamp(); s != Status::ok) {
-        --header_.recordCount;
-        return s;
-    }
     bytes.pop_back();
     record_ = bytes;
     stored_ = std::move(bytes);
     recNo_ = record;
-    recordChanged_ = false;
-    // A unique index that holds a blank key already lists the record once it gets its own.
-    for (OpenIndex& i : indexes_) i.index->insert(keyOf(stored_, i.field), record);
+    // The header counts the record, and the indexes list it, when it is written with its values.
+    recordChanged_ = true;
+    appending_ = true;
     return Status::ok;
 }
 
@@ -388,10 +404,63 @@ Status Table::createIndex(const std::string& path, std::string_view field, bool 
 Status Table::openIndex(const std::string& path)
 {
     if (handle_ < 0) return fail(Status::notOpen, "the data file is not open");
+    if (const Status s = flushRecord(); s != Status::ok && s != Status::duplicateKey) return s;
     auto index = std::make_unique<Index>();
     std::string why;
     if (const Status s = index->open(path, header_.recordCount, why); s != Status::ok) return fail(s, why);
-    return attach(std::move(index));
+    const std::string named = index->path();
+    if (const Status s = attach(std::move(index)); s != Status::ok) return s;
+    if (const Status s = checkIndex(indexes_.back()); s != Status::ok) {
+        indexes_.pop_back();
+        selected_ = static_cast<int>(indexes_.size()) - 1;
+        return s;
+    }
+    return Status::ok;
+}
+
+Status Table::checkIndex(OpenIndex& i)
+{
+    // An index left behind by a program killed before it wrote it, or by another tool,
+    // must list each record under the key the record holds, and every record (a unique
+    // index: every key) of the table.
+    Status s;
+    const std::vector<IndexEntry> keys = allKeys(i.field, s);
+    if (s != Status::ok) return s;
+    const auto damaged = [&](const std::string& why) {
+        i.index->close();
+        return fail(Status::corrupt, i.index->path() + ": damaged index (" + why + "); rebuild it from " + path_);
+    };
+    std::vector<bool> listed(keys.size() + 1, false);
+    const auto& entries = i.index->entries();
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const IndexEntry& e = entries[n];
+        if (keys[e.record - 1].key != e.key)
+            return damaged("record " + std::to_string(e.record) + " is listed under a key it does not hold");
+        if (listed[e.record] || (i.index->unique() && n > 0 && entries[n - 1].key == e.key))
+            return damaged("record " + std::to_string(e.record) + " is listed twice");
+        listed[e.record] = true;
+    }
+    size_t expected = keys.size();
+    if (i.index->unique()) {
+        std::vector<std::string> distinct;
+        for (const IndexEntry& k : keys) distinct.push_back(k.key);
+        std::sort(distinct.begin(), distinct.end());
+        expected = static_cast<size_t>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+    }
+    if (entries.size() != expected)
+        return damaged("it lists " + std::to_string(entries.size()) + " of " + std::to_string(expected) +
+                       (i.index->unique() ? " keys" : " records"));
+    return Status::ok;
+}
+
+Status Table::loadListed(const OpenIndex& i, const IndexEntry& e)
+{
+    // Checked as the walk moves, so an index changed under the table cannot send it in circles.
+    if (const Status s = load(e.record); s != Status::ok) return s;
+    if (keyOf(stored_, i.field) == e.key) return Status::ok;
+    clearRecord();
+    return fail(Status::corrupt, i.index->path() + ": damaged index (record " + std::to_string(e.record) +
+                                     " is listed under a key it does not hold); rebuild it from " + path_);
 }
 
 Status Table::reindex()

@@ -3,8 +3,9 @@
 // with DOS paths. One record is current; its changes are written when the table moves
 // to another record, is flushed or closed, and every open index follows them in memory
 // and is written at the flush or close (an index is derived data, rebuilt by
-// createIndex or reindex). An appended record is written before the header counts it,
-// so a failed write leaves the file as it was. Indexes are on one character field,
+// createIndex or reindex). An appended record takes its room at once but is counted by
+// the header only when it is written with its values, so a failed write or a kill
+// leaves the file as it was. Indexes are on one character field,
 // named by the key expression.
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,7 @@ public:
     // greater key; eof when there is none. Needs a selected index.
     Status seek(std::string_view key);
 
-    // Appends a blank record, written at once, and makes it current.
+    // Appends a blank record and makes it current; a full disk fails at once.
     Status appendBlank();
 
     // Fields by name, case not mattering. The text is the field's bytes as stored.
@@ -66,7 +67,9 @@ public:
     // Builds an index file on a character field (replacing the file, or an open index of
     // that name), opens it and selects it.
     Status createIndex(const std::string& path, std::string_view field, bool unique);
-    // Opens an index file made on a field of this table and selects it.
+    // Opens an index file made on a field of this table and selects it. An index that does
+    // not list every record under the key it holds is refused as corrupt, naming the file
+    // (createIndex rebuilds it); a walk that meets such an entry stops with corrupt too.
     Status openIndex(const std::string& path);
     // Rebuilds every open index from the records.
     Status reindex();
@@ -89,6 +92,8 @@ private:
     std::string keyOf(const std::vector<uint8_t>& record, size_t field) const;
     std::vector<IndexEntry> allKeys(size_t field, Status& s);
     Status attach(std::unique_ptr<Index> index);
+    Status checkIndex(OpenIndex& index);
+    Status loadListed(const OpenIndex& index, const IndexEntry& entry);
     void clearRecord();
     int64_t recordOffset(uint32_t record) const;
 
@@ -100,6 +105,7 @@ private:
     std::vector<uint8_t> record_;   // the current record as changed
     std::vector<uint8_t> stored_;   // the current record as on disk
     bool recordChanged_ = false;
+    bool appending_ = false;   // the current record is appended and not yet counted on disk
     bool fileChanged_ = false;
     std::vector<OpenIndex> indexes_;
     int selected_ = -1;

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "cdplayer/player_fixture.h"
 #include "cdplayer/player_ids.h"
 #include "cdplayer/player_state.h"
 #include "cdplayer/title_database.h"
 #include "platform/dbf/dbf_table.h"
+#include "support/kill_points.h"
 
 namespace player_test {
 namespace {
@@ -33,6 +35,29 @@ protected:
         ASSERT_EQ(0, start());
     }
     std::string file(const std::string& name) const { return (programDir() / name).string(); }
+    // The title database's files by name, and putting them back.
+    std::map<std::string, std::string> databaseFiles() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(programDir())) {
+            const std::string name = e.path().filename().string();
+            if (name.find("VINYRA.") != std::string::npos) files[name] = bytes(e.path().string());
+        }
+        return files;
+    }
+    void putBack(const std::map<std::string, std::string>& files) const
+    {
+        for (const auto& e : std::filesystem::directory_iterator(programDir()))
+            if (e.path().filename().string().find("VINYRA.") != std::string::npos) std::filesystem::remove(e.path());
+        for (const auto& [name, data] : files) std::ofstream(file(name), std::ios::binary) << data;
+    }
+    // Records in a data file.
+    uint32_t records(const std::string& name) const
+    {
+        dbf::Table t;
+        if (t.open("C:\\TAVIK\\" + name) != dbf::Status::ok) return 0;
+        return t.recordCount();
+    }
     static std::string bytes(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -108,6 +133,76 @@ TEST_F(TitleTest, EverySaveBacksUpTheDataFilesAndRewritesTheSameRecords)
     EXPECT_EQ(3u, tracks.recordCount());
     discs.close();
     tracks.close();
+    EXPECT_EQ(0, close());
+}
+
+TEST_F(TitleTest, ASaveOverADamagedDataFileKeepsTheGoodBackup)
+{
+    ASSERT_EQ(0, start());
+    typeInto(IDC_ARTIST, "First");
+    click(IDC_SAVE);
+    typeInto(IDC_ARTIST, "Second");
+    click(IDC_SAVE);
+    const std::string goodBackup = bytes(file("TVINYRA.BAK"));
+    // The track file loses its last record's end, as a disk error or a cut copy leaves it.
+    std::string cut = bytes(file("TVINYRA.DBF"));
+    cut.resize(cut.size() - 30);
+    std::ofstream(file("TVINYRA.DBF"), std::ios::binary | std::ios::trunc) << cut;
+    typeInto(IDC_ARTIST, "Third");
+    click(IDC_SAVE);
+    EXPECT_TRUE(boxShown("TrackFileOpen"));
+    EXPECT_TRUE(boxShown("File write error\nDatabase maybe corrupted"));
+    EXPECT_EQ(goodBackup, bytes(file("TVINYRA.BAK")));
+    EXPECT_EQ(cut, bytes(file("TVINYRA.DBF")));
+    EXPECT_TRUE(TitlesChanged);   // the titles were not saved, and are asked about again
+    answer(IDNO);
+    EXPECT_EQ(0, close());
+}
+
+TEST_F(TitleTest, AKilledSaveLosesNeitherTheBackupsNorTheNextSave)
+{
+    ASSERT_EQ(0, start());
+    struct Case {
+        const char* name;
+        bool savedBefore;
+    } cases[] = {{"first save of the disc", false}, {"a later save", true}};
+    for (const Case& c : cases) {
+        if (c.savedBefore) {
+            typeInto(IDC_ARTIST, "Earlier");
+            click(IDC_SAVE);
+            click(IDC_SAVE);   // with backups of a saved disc
+        }
+        const auto before = databaseFiles();
+        test_support::KillPoints run([] { return SaveDisc() == 0 ? 1 : 0; });
+        typeInto(IDC_ARTIST, "Killed");
+        ASSERT_EQ(run.runToEnd().exitCode, 1) << c.name;
+        ASSERT_GT(run.points(), 10) << c.name;
+        for (int point = 0; point < run.points(); ++point) {
+            putBack(before);
+            answer(IDNO);
+            restart();
+            typeInto(IDC_ARTIST, "Killed");
+            ASSERT_TRUE(run.runKilledAt(point).killed) << c.name << " " << point;
+            // A backup is the one before or the new one, never cut.
+            for (const std::string bak : {"DVINYRA.BAK", "TVINYRA.BAK"}) {
+                const auto old = before.find(bak);
+                const bool kept = old == before.end() ? !std::filesystem::exists(file(bak)) : bytes(file(bak)) == old->second;
+                EXPECT_TRUE(kept || bytes(file(bak)) == before.at(bak.substr(0, 7) + ".DBF"))
+                    << c.name << ": " << bak << " after a kill at " << point;
+            }
+            // The next run reads the disc without an error and saves it into the same records.
+            answer(IDNO);
+            restart();
+            click(IDC_SAVE);
+            for (const Box& b : boxes())
+                EXPECT_EQ("Save current track list", b.text) << c.name << " " << point;
+            EXPECT_EQ(1u, records("DVINYRA.DBF")) << c.name << " " << point;
+            EXPECT_EQ(3u, records("TVINYRA.DBF")) << c.name << " " << point;
+        }
+        putBack(before);
+        answer(IDNO);
+        restart();
+    }
     EXPECT_EQ(0, close());
 }
 

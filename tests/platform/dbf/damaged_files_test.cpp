@@ -95,6 +95,14 @@ TEST_F(DamagedFilesTest, ADamagedIndexIsRefusedAndTheDataStaysUsable)
         {"record 0", [](std::string& b) { putDword(b, leaf + 4 + 4, 0); }, Status::corrupt},
         {"keys out of order", [](std::string& b) { b.replace(leaf + 4 + 8, 8, "ZZZZZZZZ"); }, Status::corrupt},
         {"node is its own child", [](std::string& b) { putDword(b, leaf + 4, 1); }, Status::corrupt},
+        // Well-formed trees that do not match the table, as a program killed before it wrote
+        // its index leaves them.
+        {"keys of other records", [](std::string& b) {
+             const std::string first = b.substr(leaf + 4 + 4, 4);
+             b.replace(leaf + 4 + 4, 4, b.substr(leaf + 4 + 16 + 4, 4));
+             b.replace(leaf + 4 + 16 + 4, 4, first);
+         }, Status::corrupt},
+        {"a record not listed", [](std::string& b) { putDword(b, leaf, 2); }, Status::corrupt},
     };
     for (const Case& c : cases) {
         std::string bytes = goodIndex;
@@ -116,6 +124,26 @@ TEST_F(DamagedFilesTest, ADamagedIndexIsRefusedAndTheDataStaysUsable)
     ASSERT_EQ(t.createIndex("C:\\TVINYRA.NDX", "KEY", false), Status::ok);
     ASSERT_EQ(t.close(), Status::ok);
     EXPECT_EQ(drive.readHostFile("TVINYRA.NDX"), goodIndex);
+}
+
+TEST_F(DamagedFilesTest, AWalkStopsAtAnEntryWhoseRecordHoldsAnotherKey)
+{
+    Table t;
+    ASSERT_EQ(t.open("C:\\TVINYRA.DBF"), Status::ok);
+    ASSERT_EQ(t.openIndex("C:\\TVINYRA.NDX"), Status::ok);
+    // The data file changes under the open table: every record now holds the first key.
+    std::string bytes = goodData;
+    for (size_t r = 1; r < 3; ++r) bytes.replace(225 + r * 71 + 1, 8, goodData.substr(225 + 1, 8));
+    drive.writeHostFile("TVINYRA.DBF", bytes);
+    Status s = t.top();
+    int steps = 0;
+    while (s == Status::ok && steps < 10) {
+        s = t.skip(1);
+        ++steps;
+    }
+    EXPECT_EQ(s, Status::corrupt);
+    EXPECT_LT(steps, 3);
+    EXPECT_NE(t.error().find("TVINYRA.NDX"), std::string::npos) << t.error();
 }
 
 }  // namespace
