@@ -5,6 +5,7 @@
 
 #include "platform/dos/arena.h"
 #include "platform/dos/le_bytes.h"
+#include "platform/scsibus/bus.h"
 
 namespace drivers {
 
@@ -118,6 +119,7 @@ void CdromDeviceDriver::record(uint8_t error)
 
 bool CdromDeviceDriver::execute(uint32_t requestAddress)
 {
+    const scsibus::MediaTurn turn;
     uint8_t* header = dos::arena().atRealMode(requestAddress, kHeaderLength);
     if (header == nullptr)
         return false;

@@ -5,6 +5,7 @@
 
 #include "platform/dos/arena.h"
 #include "platform/dos/clock.h"
+#include "platform/scsibus/bus.h"
 
 namespace drivers {
 
@@ -23,6 +24,7 @@ constexpr uint16_t kGeneralFailure = 0x1F;
 
 // Sense of the driver's own answers.
 constexpr uint8_t kNotReady = 0x02;
+constexpr uint8_t kUnitAttention = 0x06;
 constexpr uint8_t kMediumError = 0x03;
 constexpr uint8_t kIllegalRequest = 0x05;
 constexpr uint8_t kDataProtect = 0x07;
@@ -73,7 +75,8 @@ scsibus::OpticalCartridge* none = nullptr;
 
 OpticalDriver::OpticalDriver(char letter, std::shared_ptr<scsibus::OpticalCartridge> cartridge,
                              const OpticalDriverIdentity& identity)
-    : letter_(letter), cartridge_(std::move(cartridge)), identity_(identity)
+    : letter_(letter), cartridge_(std::move(cartridge)), identity_(identity),
+      seenGeneration_(cartridge_ ? cartridge_->generation() : 0)
 {
     recordsSegment_ = dos::arena().allocate(kRecordsLength);
     if (recordsSegment_ != 0) {
@@ -106,7 +109,18 @@ void OpticalDriver::setCartridge(std::shared_ptr<scsibus::OpticalCartridge> cart
 {
     cartridge_ = std::move(cartridge);
     mounted_ = true;
+    seenGeneration_ = cartridge_ ? cartridge_->generation() : 0;
     refreshRecords();
+}
+
+// A cartridge put in since the last request mounts itself; the next test-unit-ready tells of it.
+void OpticalDriver::noteCartridgeChange()
+{
+    if (!cartridge_ || cartridge_->generation() == seenGeneration_)
+        return;
+    seenGeneration_ = cartridge_->generation();
+    mounted_ = true;
+    changePending_ = cartridge_->isOpen();
 }
 
 void OpticalDriver::failNext(uint8_t command, uint16_t status, uint8_t key, uint8_t code, unsigned times)
@@ -120,6 +134,8 @@ unsigned OpticalDriver::requestCount(uint8_t command) const { return counts_[com
 
 bool OpticalDriver::execute(uint32_t blockAddress, uint16_t& status)
 {
+    const scsibus::MediaTurn turn;
+    noteCartridgeChange();
     uint8_t* head = dos::arena().atRealMode(blockAddress, 6);
     if (head == nullptr)
         return false;
@@ -369,6 +385,10 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
     case 33:
         if (!mounted())
             return {kOpticalFailed, kNotReady, 0x3A};
+        if (changePending_) {
+            changePending_ = false;
+            return {kOpticalFailed, kUnitAttention, 0x28};
+        }
         return {};
     case 37:
         if (block[6] == 0)

@@ -75,11 +75,14 @@ private:
     void refreshRecords();
     void followClock();
     bool mounted() const { return cartridge_ && cartridge_->isOpen() && mounted_; }
+    void noteCartridgeChange();
 
     char letter_;
     std::shared_ptr<scsibus::OpticalCartridge> cartridge_;
     OpticalDriverIdentity identity_;
     bool mounted_ = true;
+    uint32_t seenGeneration_ = 0;
+    bool changePending_ = false;   // test unit ready reports the new cartridge (6/28h) once
     uint8_t cacheMode_ = 0;
     uint8_t errorLogMode_ = 0;
     uint8_t dosMode_ = 0;

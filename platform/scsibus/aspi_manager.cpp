@@ -232,7 +232,9 @@ void executeIo(Bus& bus, dos::Arena& memory, uint8_t* header, uint32_t address)
         return;
     }
     Request request(srb + f::kCdb, cdbLength, data, dataLength, direction);
+    bus.followMedia();
     unit->execute(request);
+    bus.publishMedia();
     complete(srb, *unit, request, senseLength);
 }
 

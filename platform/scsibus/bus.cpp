@@ -43,7 +43,7 @@ std::unique_ptr<Bus>& current()
 }  // namespace
 
 Bus::Bus(const pc::Profile& profile)
-    : aspiInstalled_(profile.aspiInstalled), managerName_(profile.aspiManagerName)
+    : aspiInstalled_(profile.aspiInstalled), managerName_(profile.aspiManagerName), media_(profile)
 {
     for (const pc::AdapterProfile& a : profile.adapters)
         adapters_.push_back(std::make_unique<HostAdapter>(a));
@@ -104,6 +104,18 @@ Bus& bus()
 Bus* builtBus()
 {
     return current().get();
+}
+
+MediaTurn::MediaTurn()
+{
+    if (Bus* bus = builtBus())
+        bus->followMedia();
+}
+
+MediaTurn::~MediaTurn()
+{
+    if (Bus* bus = builtBus())
+        bus->publishMedia();
 }
 
 void resetBus(const pc::Profile& profile)

@@ -11,6 +11,7 @@
 #include "platform/pc/profile.h"
 #include "platform/scsibus/fault_injection.h"
 #include "platform/scsibus/host_adapter.h"
+#include "platform/scsibus/media_follower.h"
 #include "platform/scsibus/request_trace.h"
 
 namespace scsibus {
@@ -41,6 +42,11 @@ public:
     // Completes the SRBs queued before the call (not those their post routines queue).
     unsigned pumpPosted();
 
+    // Around every command to a unit, through the bus or a driver: the media changes made
+    // elsewhere on the PC are taken before it, those its drives made are recorded after it.
+    void followMedia() { media_.follow(*this); }
+    void publishMedia() { media_.publish(*this); }
+
 private:
     bool queuedHere(uint32_t srbRealModeAddress) const;
 
@@ -51,6 +57,7 @@ private:
     RequestTrace trace_;
     FaultInjection faults_;
     std::deque<uint32_t> posted_;
+    MediaFollower media_;
     bool pumping_ = false;
 };
 
@@ -62,6 +69,16 @@ Bus* builtBus();
 // Replaces the bus by one built from `profile` (tests, and tools that chose a profile).
 // The old bus is gone first, so its images are free for the new one.
 void resetBus(const pc::Profile& profile);
+
+// One request to a unit as the PC's media go: the bus's followMedia now and its publishMedia
+// when the request is done (nothing while no bus was built).
+class MediaTurn {
+public:
+    MediaTurn();
+    ~MediaTurn();
+    MediaTurn(const MediaTurn&) = delete;
+    MediaTurn& operator=(const MediaTurn&) = delete;
+};
 
 // Executes the SRB at the real-mode address to its end, posted or not (no post routine).
 void executeSrb(Bus& bus, uint32_t srbRealModeAddress);

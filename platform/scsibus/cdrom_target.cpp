@@ -58,14 +58,19 @@ void sendAllocated(Request& request, std::vector<uint8_t>& data, uint32_t alloca
 
 }  // namespace
 
-CdromTarget::CdromTarget(const pc::TargetProfile& profile) : Target(profile), unit_(std::make_shared<CdromUnit>())
+CdromTarget::CdromTarget(const pc::TargetProfile& profile)
+    : Target(profile), unit_(std::make_shared<CdromUnit>()), discPath_(profile.image)
 {
     if (!profile.image.empty()) {
         std::string error;
         if (!unit_->insert(profile.image, error))
             setProblem(error);
     }
-    unit_->onDiscChange([this] { raiseUnitAttention(kMediumMayHaveChanged); });
+    unit_->onDiscChange([this] {
+        if (!unit_->hasDisc())
+            discPath_.clear();
+        raiseUnitAttention(kMediumMayHaveChanged);
+    });
     handle(opcode::kRead6, &CdromTarget::read6);
     handle(opcode::kRead10, &CdromTarget::read10);
     handle(opcode::kReadCapacity, &CdromTarget::readCapacity);
@@ -81,6 +86,18 @@ CdromTarget::CdromTarget(const pc::TargetProfile& profile) : Target(profile), un
 
 // The driver may keep the unit beyond the bus; it must not call back into a target that is gone.
 CdromTarget::~CdromTarget() { unit_->onDiscChange(nullptr); }
+
+bool CdromTarget::changeMedium(const std::string& path, std::string& error)
+{
+    // A person changed the disc: a door a program locked does not keep the old one in.
+    const bool locked = unit_->locked();
+    unit_->setLocked(false);
+    unit_->eject();
+    const bool inserted = path.empty() || unit_->insert(path, error);
+    unit_->setLocked(locked);
+    discPath_ = path;
+    return inserted;
+}
 
 bool CdromTarget::ready(Sense& why) const
 {
@@ -249,6 +266,8 @@ void CdromTarget::startStopUnit(Request& request)
         unit_->closeTray();
     } else if (!unit_->eject()) {
         request.checkCondition(kRemovalPrevented);
+    } else {
+        discPath_.clear();   // also a disc the drive could not read
     }
 }
 

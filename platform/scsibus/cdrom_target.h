@@ -15,6 +15,8 @@ public:
     ~CdromTarget() override;
 
     const std::shared_ptr<CdromUnit>& unit() const { return unit_; }
+    std::string mediumImage() const override { return discPath_; }
+    bool changeMedium(const std::string& path, std::string& error) override;
 
 private:
     bool ready(Sense& why) const override;
@@ -34,6 +36,7 @@ private:
     void seek10(Request& request);
 
     std::shared_ptr<CdromUnit> unit_;
+    std::string discPath_;   // the disc's CUE sheet; empty once a program ejected it
 };
 
 }  // namespace scsibus

@@ -98,6 +98,7 @@ bool OpticalCartridge::format(const BlankFormat& blank, std::string& error)
 
 bool OpticalCartridge::open(const std::string& path, std::string& error, const BlankFormat& blank)
 {
+    ++generation_;
     if (!image_.open(path, false, error))
         return false;
     if (image_.size() == 0 && !image_.readOnly()) {

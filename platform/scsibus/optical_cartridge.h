@@ -51,8 +51,14 @@ public:
 
     // Opens and locks the image; an empty file is formatted as `blank` first.
     bool open(const std::string& path, std::string& error, const BlankFormat& blank = {});
-    void close() { image_.close(); }
+    void close()
+    {
+        image_.close();
+        ++generation_;
+    }
     bool isOpen() const { return image_.isOpen(); }
+    // Counts every open and close, so that a driver sharing the cartridge sees it changed.
+    uint32_t generation() const { return generation_; }
 
     CartridgeClass kind() const { return kind_; }
     bool isWorm() const { return kind_ != CartridgeClass::Rewritable; }
@@ -105,6 +111,7 @@ private:
     SectorResult store(uint32_t sector, const uint8_t* from);
 
     ImageFile image_;
+    uint32_t generation_ = 0;
     CartridgeClass kind_ = CartridgeClass::Worm;
     uint16_t sectorSize_ = 512;
     uint32_t sectors_ = 0;

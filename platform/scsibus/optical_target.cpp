@@ -12,7 +12,7 @@ constexpr uint8_t kSeek10 = 0x2B;
 }  // namespace
 
 OpticalTarget::OpticalTarget(const pc::TargetProfile& profile)
-    : Target(profile), cartridge_(std::make_shared<OpticalCartridge>())
+    : Target(profile), cartridge_(std::make_shared<OpticalCartridge>()), imagePath_(profile.image)
 {
     std::string error;
     if (!profile.image.empty() && !cartridge_->open(profile.image, error, blankFormat()))
@@ -35,6 +35,7 @@ bool OpticalTarget::insert(const std::string& path, std::string& error)
         return false;
     }
     cartridge_->close();
+    imagePath_ = path;
     if (path.empty() || cartridge_->open(path, error, blankFormat())) {
         raiseUnitAttention(Sense{sense_key::kUnitAttention, 0x28, 0x00});
         return true;

@@ -16,9 +16,12 @@ public:
     ~OpticalTarget() override;
 
     const std::shared_ptr<OpticalCartridge>& cartridge() const { return cartridge_; }
-    // Takes the cartridge of `path` (empty: ejects it); false with the reason.
+    // Takes the cartridge of `path` (empty: ejects it); false with the reason. A cartridge
+    // whose lock flags are set stays in.
     bool insert(const std::string& path, std::string& error);
     void eject();
+    std::string mediumImage() const override { return imagePath_; }
+    bool changeMedium(const std::string& path, std::string& error) override { return insert(path, error); }
 
 private:
     // An empty image is a blank cartridge of the drive's class.
@@ -36,6 +39,7 @@ private:
     void seek(Request& request, uint32_t sector);
 
     std::shared_ptr<OpticalCartridge> cartridge_;
+    std::string imagePath_;   // the cartridge in the drive, usable or not
 };
 
 }  // namespace scsibus

@@ -134,24 +134,55 @@ TapeTarget::TapeTarget(const pc::TargetProfile& profile) : Target(profile), bloc
     std::string error;
     if (!profile.image.empty() && !changeCartridge(profile.image, error))
         setProblem(error);
-    // Power on: the first command hears of the reset.
+    // Power on with the cartridge in: the first command hears of the reset alone.
+    changePending_ = false;
     reset();
 }
 
 bool TapeTarget::changeCartridge(const std::string& path, std::string& error)
 {
     image_.close();
-    loaded_ = false;
+    cartridgePath_ = path;
+    loaded_ = !path.empty();
     removalPrevented_ = false;
     position_ = 0;
-    raiseUnitAttention(kMediumChanged);
+    changePending_ = loaded_;
+    readyTick_ = dos::clock().tickCount();
     if (path.empty())
         return true;
-    if (!image_.open(path, profile().readOnly, error))
+    if (!hold(error))
         return false;
-    loaded_ = true;
-    readyTick_ = dos::clock().tickCount();
+    endCommand();
     return true;
+}
+
+bool TapeTarget::hold(std::string& error)
+{
+    if (image_.isOpen() || cartridgePath_.empty())
+        return image_.isOpen();
+    return image_.open(cartridgePath_, profile().readOnly, error);
+}
+
+void TapeTarget::beginCommand()
+{
+    std::string error;
+    if (hold(error) && changePending_ && loaded_ && !loading()) {
+        changePending_ = false;
+        raiseUnitAttention(kMediumChanged);
+    }
+}
+
+void TapeTarget::endCommand()
+{
+    // At the beginning of the tape nothing of the cartridge is kept but its records, and
+    // those are on the host's storage once the image is closed.
+    if (image_.isOpen() && (position_ == 0 || !loaded_))
+        image_.close();
+}
+
+bool TapeTarget::loading() const
+{
+    return dos::clock().tickCount() - readyTick_ < profile().loadMilliseconds;
 }
 
 bool TapeTarget::ready(Sense& why) const
@@ -164,7 +195,7 @@ bool TapeTarget::ready(Sense& why) const
         why = kLoadRequired;
         return false;
     }
-    if (dos::clock().tickCount() - readyTick_ < profile().loadMilliseconds) {
+    if (loading()) {
         why = kBecomingReady;
         return false;
     }
@@ -624,6 +655,7 @@ void TapeTarget::vendorEject(Request& request)
         return;
     }
     image_.close();
+    cartridgePath_.clear();
     loaded_ = false;
     position_ = 0;
 }

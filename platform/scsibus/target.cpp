@@ -34,6 +34,7 @@ Target::Target(const pc::TargetProfile& profile) : profile_(profile)
 void Target::execute(Request& request)
 {
     const uint8_t code = request.opcode();
+    beginCommand();
     if (code != opcode::kRequestSense)
         senseHeld_ = false;
     if (unitAttention_ && code != opcode::kInquiry && code != opcode::kRequestSense) {
@@ -48,6 +49,13 @@ void Target::execute(Request& request)
         senseHeld_ = true;
         heldSense_ = request.sense();
     }
+    endCommand();
+}
+
+bool Target::changeMedium(const std::string&, std::string& error)
+{
+    error = "the drive has no removable medium";
+    return false;
 }
 
 void Target::reset()

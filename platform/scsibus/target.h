@@ -42,6 +42,13 @@ public:
 
     void execute(Request& request);
 
+    // The image of the medium in the drive, as the profile names it (empty when the drive is
+    // empty); a device without a removable medium keeps the one it was built with.
+    virtual std::string mediumImage() const { return profile_.image; }
+    // The medium at `path` goes in (none when empty) as a person changes it by hand, whatever
+    // the programs did to the drive. False with the reason; the drive then holds nothing usable.
+    virtual bool changeMedium(const std::string& path, std::string& error);
+
     // A bus device reset: the next command other than INQUIRY and REQUEST SENSE is told so.
     void reset();
     void raiseUnitAttention(const Sense& sense);
@@ -57,6 +64,10 @@ protected:
         handlers_[code] = static_cast<Handler>(handler);
     }
 
+    // Around each command: a device that holds its medium only while it uses it takes and
+    // lets go of it here.
+    virtual void beginCommand() {}
+    virtual void endCommand() {}
     // True when the medium can be used; else `why` tells the initiator.
     virtual bool ready(Sense& why) const;
     // Reports a check condition for `request` unless the medium is ready.

@@ -14,6 +14,7 @@
 
 #include "platform/dos/arena.h"
 #include "platform/dos/interrupts.h"
+#include "platform/pc/profile_media.h"
 #include "platform/scsibus/bus.h"
 #include "platform/scsibus/request.h"
 #include "support/optical_test_pc.h"
@@ -189,6 +190,28 @@ TEST_F(OpticalDriverTest, AWormCartridgeWrittenInOneProcessIsReadInAnother)
     EXPECT_EQ(mark[43], 3) << "written by a version-3 driver";
     EXPECT_EQ(mark[10] | mark[11] << 8, 121) << "next available data sector";
     EXPECT_EQ(sectors('R', 2, 120, 1, buffer).key, 8) << "still written once";
+}
+
+// A cartridge put into the drive through the profile (tavikpc insert-cartridge) is the
+// driver's at its next request: test unit ready tells of it once.
+TEST_F(OpticalDriverTest, ACartridgeChangedInTheProfileIsReportedOnce)
+{
+    const std::string image = pc_.pc().file("new.img");
+    std::string error;
+    ASSERT_TRUE(scsibus::OpticalCartridge::create(image, scsibus::CartridgeClass::Rewritable, 256, 512, error)) << error;
+    ASSERT_EQ(send('F', 33, 6).result, 1);
+    ASSERT_TRUE(pc::setTargetImage(pc_.pc().profilePath(), 0, 5, 0, image, error)) << error;
+    Answer a = send('F', 33, 6);
+    EXPECT_EQ(a.key, 6);
+    EXPECT_EQ(a.code, 0x28);
+    EXPECT_EQ(send('F', 33, 6).result, 1);
+    EXPECT_EQ(send('F', 3, 16).result, 1);
+    EXPECT_EQ(pc_.target(5).mediumImage(), image);
+
+    ASSERT_TRUE(pc::setTargetImage(pc_.pc().profilePath(), 0, 5, 0, "", error)) << error;
+    a = send('F', 33, 6);
+    EXPECT_EQ(a.key, 2);
+    EXPECT_EQ(a.code, 0x3A);
 }
 
 // A cartridge image without write permission has its hardware tab set, also for root.

@@ -147,13 +147,16 @@ TEST_F(Tape, EmptyDriveLoadTimeAndCartridgeChange)
     EXPECT_EQ(o.asc, 0x3A);
 
     std::string error;
+    // Not ready while the cartridge loads, then told that the medium changed.
     ASSERT_TRUE(drive->changeCartridge(blank("a.tap"), error)) << error;
-    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).asc, 0x28);
     o = run({0x00, 0, 0, 0, 0, 0});
     EXPECT_EQ(o.key, 0x2);
     EXPECT_EQ(o.asc, 0x04);
     EXPECT_EQ(o.ascq, 0x01);
     dos::clock().advance(3000);
+    o = run({0x00, 0, 0, 0, 0, 0});
+    EXPECT_EQ(o.key, 0x6);
+    EXPECT_EQ(o.asc, 0x28);
     EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).status, 0);
 
     drive->reset();
@@ -642,11 +645,20 @@ TEST_F(Tape, WrittenByOneProcessReadByAnother)
     EXPECT_EQ(o.information, 1);
     EXPECT_EQ(o.data[1024], 42);
 
-    // While this drive holds the cartridge, nobody else can have it.
+    // While this drive uses the cartridge, nobody else can have it; rewound, it lets go of it
+    // until its next command, which the other's hold makes not ready.
     TapeImage second;
     std::string error;
     EXPECT_FALSE(second.open(path, false, error));
     EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+    ASSERT_TRUE(second.open(path, false, error)) << error;
+    EXPECT_EQ(second.count(), 4u);
+    EXPECT_EQ(read(1).key, 0x2);
+    second.close();
+    o = read(3);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.data[0], 40);
 }
 
 }  // namespace
