@@ -40,7 +40,7 @@ void ImageFile::close()
     writtenTo_ = 0;
 }
 
-bool ImageFile::open(const std::string& path, bool readOnly, std::string& error, Durability durability)
+bool ImageFile::open(const std::string& path, bool readOnly, std::string& error, Durability durability, Growth growth)
 {
     close();
     readOnly_ = readOnly;
@@ -76,7 +76,9 @@ bool ImageFile::open(const std::string& path, bool readOnly, std::string& error,
     fd_ = fd;
     size_ = static_cast<uint64_t>(st.st_size);
     reservedTo_ = size_;
-    reserving_ = true;
+    reserving_ = growth == Growth::atEnd && !readOnly_;
+    // Room a killed program left reserved goes back when this one closes the image.
+    reservedPastEnd_ = reserving_;
     return true;
 }
 
@@ -128,9 +130,10 @@ bool ImageFile::write(uint64_t offset, const uint8_t* from, uint32_t count)
     if (reserving_ && offset + count > reservedTo_) {
         const uint64_t from = std::max(reservedTo_, offset);
         // A host that cannot reserve (no room for a whole piece, or a file system without
-        // it) still takes the writes themselves.
+        // it) still takes the writes themselves. A failed reservation may hold part of the
+        // piece all the same, so it is given back as a whole one is.
         reserving_ = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), kReservePiece) == 0;
-        reservedPastEnd_ |= reserving_;
+        reservedPastEnd_ = true;
         reservedTo_ = from + kReservePiece;
     }
     while (count > 0) {

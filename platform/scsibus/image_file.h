@@ -19,12 +19,15 @@ public:
     ImageFile& operator=(const ImageFile&) = delete;
 
     enum class Durability { eachWrite, onSync };
+    // An image that grows at its end (a tape) has the host's room reserved ahead of its end;
+    // one written in place keeps its never-written sectors sparse.
+    enum class Growth { inPlace, atEnd };
 
     // Opens and locks `path`; a file the host does not let us write, or one without write
     // permission whoever asks, opens read-only.
     // On failure gives false with the reason, naming the file.
     bool open(const std::string& path, bool readOnly, std::string& error,
-              Durability durability = Durability::eachWrite);
+              Durability durability = Durability::eachWrite, Growth growth = Growth::inPlace);
     void close();
     // Puts every byte written so far on the host's storage.
     bool sync();
@@ -51,8 +54,8 @@ private:
     uint64_t writtenTo_ = 0;
     uint64_t size_ = 0;
     uint64_t reservedTo_ = 0;   // the host's blocks are in hand up to here
-    bool reserving_ = true;     // until the host could not reserve once
-    bool reservedPastEnd_ = false;
+    bool reserving_ = false;    // for an image growing at its end, until the host could not reserve once
+    bool reservedPastEnd_ = false;   // a reservation was asked for, whatever the host made of it
     std::unique_ptr<ImageWriteback> writeback_;   // made on the first `startWriteback`
 };
 

@@ -14,11 +14,15 @@ namespace {
 
 // Metadata words: the class in bits 28-31, the value below.
 constexpr uint32_t kFilemarkWord = 0x00000000;
-constexpr uint32_t kSetmarkWord = 0xE0000001;   // a private marker
-constexpr uint32_t kEraseGapWord = 0xFFFFFFFE;
+constexpr uint32_t kSetmarkWord = 0x70000001;         // a private marker
+constexpr uint32_t kOldSetmarkWord = 0xE0000001;      // what the first images wrote for a setmark
+constexpr uint32_t kBadNoDataWord = 0x80000000;       // a bad record of which nothing was recovered
+constexpr uint32_t kHalfGapWord = 0xFFFEFFFF;         // an erase gap that starts half a word on
 constexpr uint32_t kEndOfMediumWord = 0xFFFFFFFF;
-constexpr uint32_t kHeaderClass = 0x1;          // a private data record
+constexpr uint32_t kHeaderClass = 0x1;                // a private data record
+constexpr uint32_t kPrivateMarkerClass = 0x7;
 constexpr uint32_t kBadClass = 0x8;
+constexpr uint32_t kReservedMarkerClass = 0xF;        // erase gaps among them
 constexpr uint32_t kHeaderLength = 16;
 constexpr char kMagic[] = "TAVIKTAP";
 constexpr uint8_t kVersion = 1;
@@ -86,7 +90,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
     lastRun_ = 0;
     aheadSize_ = 0;
     lastRead_ = 0;
-    if (!file_.open(path, readOnly, error, ImageFile::Durability::onSync))
+    if (!file_.open(path, readOnly, error, ImageFile::Durability::onSync, ImageFile::Growth::atEnd))
         return false;
     auto fail = [&](const std::string& why) {
         error = path + ": " + why;
@@ -94,9 +98,10 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
         return false;
     };
     uint8_t header[8 + kHeaderLength];
-    if (file_.size() == 0) {
+    const uint64_t size = file_.size();
+    cartridge_ = TapeCartridge{};
+    if (size == 0) {
         // An empty file is a new blank cartridge of the default kind.
-        cartridge_ = TapeCartridge{};
         putHeaderRecord(cartridge_, header);
         if (!file_.readOnly() && !file_.write(0, header, sizeof header))
             return fail("the cartridge header cannot be written");
@@ -104,47 +109,69 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
         end_ = 0;
         return true;
     }
-    if (!file_.read(0, header, sizeof header) || dos::leDword(header) != (kHeaderClass << 28 | kHeaderLength) ||
-        std::memcmp(header + 4, kMagic, 8) != 0 || dos::leDword(header + 4 + kHeaderLength) != dos::leDword(header))
-        return fail("not a tape image (no cartridge header)");
-    if (header[12] != kVersion)
-        return fail("tape image version " + std::to_string(header[12]) + " is not known");
-    cartridge_.density = header[13];
-    cartridge_.writeProtected = (header[14] & 0x01) != 0;
-    cartridge_.capacityKib = dos::leDword(header + 16);
+    // A tape without our header, as other programs write them, is a cartridge of the default kind.
+    uint64_t at = 0;
+    if (size >= sizeof header && file_.read(0, header, sizeof header) &&
+        dos::leDword(header) == (kHeaderClass << 28 | kHeaderLength) && std::memcmp(header + 4, kMagic, 8) == 0 &&
+        dos::leDword(header + 4 + kHeaderLength) == dos::leDword(header)) {
+        if (header[12] != kVersion)
+            return fail("tape image version " + std::to_string(header[12]) + " is not known");
+        cartridge_.density = header[13];
+        cartridge_.writeProtected = (header[14] & 0x01) != 0;
+        cartridge_.capacityKib = dos::leDword(header + 16);
+        at = sizeof header;
+    }
+    const uint64_t dataStart = at;
 
-    uint64_t at = sizeof header;
+    // The recorded data ends at the end-of-medium word, the end of the file, or the last whole
+    // entry before a torn one (a record cut off by a writer that stopped, or whose lengths differ).
     uint64_t tape = 0;
-    const uint64_t size = file_.size();
-    while (at < size) {
+    bool endOfMedium = false;
+    while (at + 4 <= size) {
         uint8_t bytes[4];
-        if (at + 4 > size || !file_.read(at, bytes, 4))
-            return fail("cut off at byte " + std::to_string(at));
+        if (!file_.read(at, bytes, 4))
+            return fail("cannot be read at byte " + std::to_string(at));
         const uint32_t word = dos::leDword(bytes);
-        if (word == kEndOfMediumWord)
+        if (word == kEndOfMediumWord) {
+            endOfMedium = true;
             break;
-        if (word == kEraseGapWord) {
-            at += 4;
+        }
+        if (word == kHalfGapWord) {
+            at += 2;
             continue;
         }
-        if (word == kFilemarkWord || word == kSetmarkWord) {
+        if (word == kFilemarkWord || word == kSetmarkWord || word == kOldSetmarkWord) {
             const uint64_t start = markStart(tape);
             add(word == kFilemarkWord ? TapeObject::Filemark : TapeObject::Setmark, 0, at, start, 1);
             tape = start + kTapeMarkLength;
             at += 4;
             continue;
         }
+        if (word == kBadNoDataWord) {
+            add(TapeObject::BadRecord, 0, at, tape, 1);
+            at += 4;
+            continue;
+        }
         const uint32_t kind = word >> 28;
-        if (kind != 0 && kind != kBadClass)
-            return fail("unknown metadata " + std::to_string(word) + " at byte " + std::to_string(at));
+        // Other markers (erase gaps, private and reserved ones) are passed over like a gap.
+        if (kind == kPrivateMarkerClass || kind == kReservedMarkerClass) {
+            at += 4;
+            continue;
+        }
         const uint32_t length = word & 0x0FFFFFFF;
         const uint64_t next = at + 8 + padded(length);
         if (next > size || !file_.read(next - 4, bytes, 4) || dos::leDword(bytes) != word)
-            return fail("record at byte " + std::to_string(at) + " has no matching trailing length");
-        add(kind == 0 ? TapeObject::Record : TapeObject::BadRecord, length, at, tape, 1);
-        tape += length;
+            break;
+        // Private, reserved and tape-description records carry nothing the drive reads.
+        if (kind == 0 || kind == kBadClass) {
+            add(kind == 0 ? TapeObject::Record : TapeObject::BadRecord, length, at, tape, 1);
+            tape += length;
+        }
         at = next;
     }
+    // A file whose very first object is torn holds nothing of a tape.
+    if (dataStart == 0 && at == 0 && !endOfMedium)
+        return fail("not a tape image");
     fileEnd_ = at;
     end_ = tape;
     return true;

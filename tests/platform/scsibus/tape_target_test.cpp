@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -586,7 +588,7 @@ TEST_F(Tape, ImageLayoutIsTheDocumentedOne)
         0x10, 0, 0, 0x10, 'T', 'A', 'V', 'I', 'K', 'T', 'A', 'P', 1, 0x15, 0, 0, 0x00, 0x10, 0, 0, 0x10, 0, 0, 0x10,
         3, 0, 0, 0, 0xAA, 0xBB, 0xCC, 0, 3, 0, 0, 0,
         0, 0, 0, 0,
-        1, 0, 0, 0xE0};
+        1, 0, 0, 0x70};
     EXPECT_EQ(bytes, expected);
 
     // A bad record reads back as a medium error, and the tape moves past it.
@@ -603,12 +605,121 @@ TEST_F(Tape, ImageLayoutIsTheDocumentedOne)
     EXPECT_EQ(o.data[0], 0x33);
     drive.reset();
 
-    // Damage is named, not guessed at.
-    std::ofstream(path, std::ios::binary | std::ios::app).write("\x05\0\0\0", 4);
-    TapeImage image;
-    std::string error;
-    EXPECT_FALSE(image.open(path, false, error));
-    EXPECT_NE(error.find("trailing length"), std::string::npos) << error;
+    // An image of the first layout, whose setmark was E0000001h, reads as it did.
+    std::vector<uint8_t> old = expected;
+    old.back() = 0xE0;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+    insert(path, true, 0);
+    ASSERT_EQ(space(1, 0).status, 0);
+    ASSERT_EQ(space(1, 1).status, 0);
+    const Outcome setmark = run(cdb6(0x08, 0, 16), 16);
+    EXPECT_TRUE(setmark.filemark);
+    EXPECT_EQ(setmark.ascq, 0x03);
+}
+
+TEST_F(Tape, AReaderOfTheTapeFormatReadsEveryRecordPastASetmark)
+{
+    const std::string path = blank("s.tap");
+    insert(path, true, 0);
+    ASSERT_EQ(run(cdb6(0x0A, 0, 3), 3, Direction::Out, {1, 2, 3}).status, 0);
+    ASSERT_EQ(marks(1, true).status, 0);
+    ASSERT_EQ(run(cdb6(0x0A, 0, 6), 6, Direction::Out, {4, 5, 6, 7, 8, 9}).status, 0);
+    ASSERT_EQ(marks(1, false).status, 0);
+    drive.reset();
+    const std::string out = (dir / "listing.txt").string();
+    const std::string command =
+        "python3 " TAVIK_SOURCE_DIR "/tests/platform/scsibus/tools/simh_list.py " + path + " > " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    const std::string listing{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(listing, "record 3\nrecord 6\ntapemark\nend\n");
+}
+
+// Tapes as other programs write them: no cartridge header, markers and records of every class,
+// half-gaps and a torn end. Each reads as a drive would read that tape.
+TEST_F(Tape, TapesOfOtherWritersReadAsADriveWould)
+{
+    auto word = [](uint32_t w) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w >> 16),
+                                    static_cast<uint8_t>(w >> 24)};
+    };
+    auto record = [&](uint32_t classAndLength, uint8_t fill) {
+        std::vector<uint8_t> r = word(classAndLength);
+        const uint32_t length = classAndLength & 0x0FFFFFFF;
+        r.insert(r.end(), length + (length & 1), fill);
+        const std::vector<uint8_t> tail = word(classAndLength);
+        r.insert(r.end(), tail.begin(), tail.end());
+        return r;
+    };
+    auto cut = [](std::vector<uint8_t> bytes, size_t by) {
+        bytes.resize(bytes.size() - by);
+        return bytes;
+    };
+    auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> all;
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const std::vector<uint8_t> good = record(4, 0x11);
+    // What a drive reads, one entry at a time: R record (its first byte), F filemark, S setmark, E medium error.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string reads;
+    };
+    const std::vector<uint8_t> halfGap = {0xFF, 0xFF};   // the tail of a gap word begun two bytes earlier
+    const Case cases[] = {
+        {"no header", join({good, word(0), record(3, 0x22)}), "R11 F R22"},
+        {"private and reserved markers", join({word(0x70000005), good, word(0xF0000123), word(0xFFFFFFFE), word(0)}),
+         "R11 F"},
+        {"half-gap", join({halfGap, word(0xFFFFFFFE), good}), "R11"},
+        {"private, reserved and description records", join({record(0x10000002, 0), record(0x90000003, 0), record(0xE0000002, 0), good}),
+         "R11"},
+        {"bad records", join({word(0x80000000), record(0x80000002, 0x33), good}), "E E R11"},
+        {"cut inside the last record", join({good, word(0), cut(record(6, 0x44), 5)}), "R11 F"},
+        {"cut inside a length word", join({good, {6, 0}}), "R11"},
+        {"lengths that differ", join({good, word(8), std::vector<uint8_t>(8, 0), word(9), good}), "R11"},
+        {"end-of-medium word", join({good, word(0xFFFFFFFF), good}), "R11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drive.reset();
+        const std::string path = (dir / "other.tap").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        insert(path, true, 0);
+        // A cartridge of the default kind: density 13h.
+        const Outcome sense = run({0x1A, 0, 0, 0, 12, 0}, 12);
+        EXPECT_EQ(sense.data[4], 0x13);
+        std::string reads;
+        for (int n = 0; n < 8; ++n) {
+            const Outcome o = run(cdb6(0x08, 0, 16), 16);
+            if (o.key == 0x8)
+                break;
+            if (!reads.empty())
+                reads += ' ';
+            char item[4];
+            std::snprintf(item, sizeof item, "R%02X", o.data[0]);
+            reads += o.filemark ? (o.ascq == 0x03 ? "S" : "F") : o.key == 0x3 ? "E" : item;
+        }
+        EXPECT_EQ(reads, c.reads);
+    }
+
+    // A tape torn at its end takes new records behind its last whole entry.
+    drive.reset();
+    const std::string path = (dir / "torn.tap").string();
+    const std::vector<uint8_t> torn = join({good, word(0), word(12), {1, 2, 3}});
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(torn.data()), static_cast<std::streamsize>(torn.size()));
+    insert(path, true, 0);
+    ASSERT_EQ(space(1, 1).status, 0);
+    ASSERT_EQ(run(cdb6(0x0A, 0, 2), 2, Direction::Out, {0x55, 0x66}).status, 0);
+    drive.reset();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> after{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(after, join({good, word(0), word(2), {0x55, 0x66}, word(2)}));
 }
 
 TEST_F(Tape, WrittenByOneProcessReadByAnother)

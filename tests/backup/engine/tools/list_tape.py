@@ -14,7 +14,7 @@ def main(path):
     while pos + 4 <= len(data):
         (word,) = struct.unpack_from("<I", data, pos)
         pos += 4
-        if word in (0x00000000, 0xE0000001):
+        if word in (0x00000000, 0x70000001, 0xE0000001):
             files.append(current or {"records": 0, "bytes": 0, "first": None})
             current = None
             continue
