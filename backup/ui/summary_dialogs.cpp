@@ -59,6 +59,12 @@ SummaryDlg::SummaryDlg(const char* reportPath_, zWindow* parent)
 
 SummaryDlg::~SummaryDlg() = default;
 
+void SummaryDlg::showWithoutReport(const std::string& why)
+{
+    SetDlgItemText(hwnd(), idReport, why.c_str());
+    EnableWindow(GetDlgItem(hwnd(), idSave), FALSE);
+}
+
 int SummaryDlg::run() { return modal(); }
 
 bool SummaryDlg::copyReport(const std::string& target) const

@@ -19,6 +19,8 @@ public:
     ~SummaryDlg() override;
     int run();
     int command(zCommandEvt* event) override;
+    // Without a report file: the summary says why there is none, and nothing can be saved.
+    void showWithoutReport(const std::string& why);
 
 private:
     void save();

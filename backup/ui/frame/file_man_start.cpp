@@ -52,13 +52,26 @@ void scanSelection(DriveList* list)
 }
 
 // The report of one operation: a temporary "CAP" file that the summary shows and that goes
-// afterwards.
+// afterwards. Without a temporary folder it lies in the root of the temporary drive; when no
+// file can be made at all the summary is shown all the same and says so.
 struct ReportFile {
     ReportFile()
     {
         char name[144] = {};
-        if (GetTempFileName(GetTempDrive(0), "CAP", 0, name) != 0 && stream.open(name))
+        const BYTE drive = GetTempDrive(0);
+        if (GetTempFileName(drive, "CAP", 0, name) != 0 && stream.open(name)) {
             path = name;
+            return;
+        }
+        const UINT start = static_cast<UINT>(GetTickCount());
+        for (UINT n = 0; n < 0x100 && path.empty(); ++n) {
+            std::snprintf(name, sizeof name, "%c:\\~CAP%04X.TMP", drive, (start + n) & 0xFFFF);
+            if (dos::access(name, 0) != 0 && stream.open(name))
+                path = name;
+        }
+        if (path.empty())
+            why = std::string("No report could be kept for this operation: no file could be made in the "
+                              "temporary folder or in the root of drive ") + static_cast<char>(drive) + ":.";
     }
     ~ReportFile()
     {
@@ -69,13 +82,14 @@ struct ReportFile {
     void showSummary(zWindow* owner)
     {
         stream.close();
-        if (path.empty())
-            return;
         SummaryDlg summary(path.c_str(), owner);
+        if (path.empty())
+            summary.showWithoutReport(why);
         summary.run();
     }
 
     std::string path;
+    std::string why;
     ReportStream stream;
 };
 

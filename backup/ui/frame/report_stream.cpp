@@ -27,5 +27,12 @@ void ReportStream::put(const char* text)
 {
     if (handle_ < 0 || text == nullptr)
         return;
-    dos::write(handle_, text, static_cast<uint32_t>(std::strlen(text)));
+    // An output text stream: every line ends in CR LF on the disk, as in every DOS text file.
+    std::string dos;
+    for (const char* c = text; *c != 0; ++c) {
+        if (*c == '\n' && (c == text || c[-1] != '\r'))
+            dos += '\r';
+        dos += *c;
+    }
+    dos::write(handle_, dos.data(), static_cast<uint32_t>(dos.size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The operation report: a text stream into a DOS file, or into nowhere (a catalog rebuild's).
+// The operation report: an output text stream into a DOS file (CR LF line ends), or into
+// nowhere (a catalog rebuild's).
 #include <string>
 
 #include "platform/zapp/text_stream.h"

@@ -120,7 +120,9 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     EXPECT_EQ(restoreReport.rfind("Restore Report - DAILY\n\n", 0), 0u) << restoreReport;
     EXPECT_NE(restoreReport.find("Total Size:\t4 Files\t(151.4 Kb)\n"), std::string::npos) << restoreReport;
     EXPECT_EQ(verifyReport.rfind("Verify Report - DAILY\n\nAll files successful.\n", 0), 0u) << verifyReport;
-    EXPECT_EQ(read("drive_c/VERIFY.TXT"), verifyReport);
+    // The saved report is a DOS text file like the report itself.
+    EXPECT_EQ(fromDosText(read("drive_c/VERIFY.TXT")), verifyReport);
+    EXPECT_NE(read("drive_c/VERIFY.TXT").find("Verify Report - DAILY\r\n\r\nAll files successful.\r\n"), std::string::npos);
     // The report files are gone once the summary has shown them.
     for (const auto& entry : std::filesystem::directory_iterator(host("drive_c/TEMP")))
         EXPECT_NE(entry.path().filename().string().rfind("~CAP", 0), 0u) << entry.path();
@@ -131,6 +133,61 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     EXPECT_NE(ini.find("bBackupVerify=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DefRestorePath=d:\\out"), std::string::npos) << ini;
     EXPECT_NE(ini.find("bRestoreSubdirs=1"), std::string::npos) << ini;
+}
+
+// A backup of the DATA folder to E:\SETS on a PC without C:\TEMP; the summary's report text
+// and the state of its Save button, taken while the summary shows.
+class NoTempFolderTest : public StowbyTest {
+protected:
+    void backUp(bool driveCReadOnly)
+    {
+        makeData(2000);
+        std::filesystem::remove_all(host("drive_c/TEMP"));
+        // The catalogs go to E:, so that C: can be made read-only; C:\CATALOGS keeps the tree's order.
+        std::filesystem::create_directories(host("drive_c/CATALOGS"));
+        WritePrivateProfileString("Backup", "CatalogFolder", "E:\\CATALOGS", "PANORA.INI");
+        tagDataFolder();
+        then("the name edit", [this] { nameBackup("NOTEMP"); });
+        chooseComboEntry("the DOS path entry", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 0);
+        then("the DOS path edit", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this, driveCReadOnly] {
+            session_.clickCenter(frame()->getDosPathEdit()->hwnd());
+            session_.type("e:\\sets");
+            dos::drives().byLetter('C')->readOnly = driveCReadOnly;
+            startOperation();
+        });
+        then("the summary", [this] { return active("Summary Information") != 0; }, [this] {
+            shown = windowText(GetDlgItem(active("Summary Information"), 2701));
+            report = currentReport();
+            saveEnabled = IsWindowEnabled(GetDlgItem(active("Summary Information"), 2702)) != 0;
+            answer(IDOK);
+        });
+        then("exit", [this] { return frameReady(); }, [this] {
+            dos::drives().byLetter('C')->readOnly = false;
+            menu('F', "x");
+        });
+        runProgram();
+    }
+    std::string shown, report;
+    bool saveEnabled = false;
+};
+
+TEST_F(NoTempFolderTest, TheReportLiesInTheRootOfTheTemporaryDrive)
+{
+    backUp(false);
+    EXPECT_EQ(report.rfind("Backup Report - NOTEMP\n\n", 0), 0u) << report;
+    EXPECT_EQ(fromDosText(shown), report);
+    EXPECT_TRUE(saveEnabled);
+    for (const auto& entry : std::filesystem::directory_iterator(host("drive_c")))
+        EXPECT_NE(entry.path().filename().string().rfind("~CAP", 0), 0u) << entry.path();
+}
+
+TEST_F(NoTempFolderTest, WithoutAnyRoomForAReportTheSummarySaysWhy)
+{
+    backUp(true);
+    EXPECT_EQ(report, "<no report>");
+    EXPECT_EQ(shown, "No report could be kept for this operation: no file could be made in the temporary folder "
+                     "or in the root of drive C:.");
+    EXPECT_FALSE(saveEnabled);
 }
 
 }  // namespace

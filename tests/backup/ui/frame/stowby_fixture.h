@@ -208,13 +208,32 @@ protected:
             c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
         return bytes;
     }
-    // The report file while the summary shows it.
+    // The report file while the summary shows it, in the temporary folder or else in the
+    // root; a DOS text file, given back with LF line ends.
     std::string currentReport() const
     {
-        for (const auto& entry : std::filesystem::directory_iterator(host("drive_c/TEMP")))
-            if (entry.path().filename().string().rfind("~CAP", 0) == 0)
-                return read("drive_c/TEMP/" + entry.path().filename().string());
+        for (const char* folder : {"drive_c/TEMP", "drive_c"}) {
+            if (!std::filesystem::is_directory(host(folder)))
+                continue;
+            for (const auto& entry : std::filesystem::directory_iterator(host(folder)))
+                if (entry.path().filename().string().rfind("~CAP", 0) == 0)
+                    return fromDosText(read(std::string(folder) + "/" + entry.path().filename().string()));
+        }
         return "<no report>";
+    }
+    // A text with CR LF line ends as LF; a line end without its CR fails the test.
+    static std::string fromDosText(const std::string& text)
+    {
+        std::string lf;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "a line end without CR at " << i << " in:\n" << text;
+            } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                continue;
+            }
+            lf += text[i];
+        }
+        return lf;
     }
     // Untags the current drive with the space key, then tags the DATA folder of the tree.
     void tagDataFolder()
