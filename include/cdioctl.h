@@ -309,6 +309,8 @@ public:
 
 class CdromIoctlBlockGetSenseKeyCounters : public CdromIoctlTavikBlock {
 public:
+    // Sixteen 16-bit counters, one per sense key: what the driver writes, whatever the buffer.
+    static constexpr uint32_t kCountersLength = 32;
     // The driver fills `counters` (conventional memory) through its real-mode address.
     explicit CdromIoctlBlockGetSenseKeyCounters(const ScsiData& counters);
     uint32_t getBufferAddress() const { return getDword(0); }
@@ -318,6 +320,10 @@ public:
 
 class CdromIoctlBlockReadLong : public CdromIoctlBlock {
 public:
+    // Bytes per sector the driver writes: user data cooked (read mode 0), whole sectors raw.
+    static constexpr uint32_t kCookedSectorLength = 2048;
+    static constexpr uint32_t kRawSectorLength = 2352;
+
     CdromIoctlBlockReadLong(const HsgAddress& start, uint16_t sectors, const ScsiData& buffer,
                             uint8_t readMode, uint8_t interleaveSize, uint8_t interleaveSkip);
 };
@@ -413,6 +419,8 @@ private:
     // Eject, lock and unlock: a request refused for a disc change goes once more, then the
     // driver is told of the new disc.
     uint16_t sendWithDiscChange(CdromIoctlBlock& request);
+    // A request that must not reach the driver: nothing is sent, no status is kept.
+    uint16_t refuse();
 
     uint16_t oldDriver_ = 0;
     char driveLetter_;

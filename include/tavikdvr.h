@@ -91,6 +91,11 @@ private:
     // Sector transfers: the buffer must have a real-mode address and hold count sectors of the
     // cartridge's size for that unit.
     uint16_t transfer(IoctlBlockSectorIo& block, Unit unit, uint16_t count, const ScsiData& buffer, IoctlErr& err);
+    // The driver status that a "call" request asks for first: 0 with the driver's report in
+    // `err` when it fails, as the request itself would.
+    uint16_t callDriverStatus(TavikDriverStatus& status, IoctlErr& err);
+    // A request refused before anything is sent (4): the report is the unsent block's zeros.
+    static uint16_t refuse(IoctlErr& err);
     // A function request with one result byte: `value` is 0 first and read from the answered block.
     template <class Read>
     uint16_t ioctlQuery(IoctlBlock& block, uint8_t& value, Read read);

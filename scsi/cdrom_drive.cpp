@@ -23,6 +23,12 @@ bool addressesUsable(const CdromIoctlBlock& request)
     return !transfers || request.getDwordI(14) != 0;
 }
 
+// The driver writes what a request asks for, whatever the buffer holds.
+bool holds(const ScsiData& buffer, uint64_t bytes)
+{
+    return buffer.getDataPointer() != nullptr && buffer.getLength() >= bytes;
+}
+
 uint16_t splitVersion(uint16_t word, uint8_t& major, uint8_t& minor)
 {
     major = static_cast<uint8_t>(word >> 8);
@@ -120,12 +126,16 @@ void ScsiCdromDrive::getCopyrightFileName(char* name) const
     _MSCDEXGETCOPYRIGHTFILENAME(static_cast<uint8_t>(driveLetter_), name);
 }
 
+uint16_t ScsiCdromDrive::refuse()
+{
+    requestStatus_ = 0;
+    return 0;
+}
+
 uint16_t ScsiCdromDrive::cdxSendDeviceDriverRequest(CdromIoctlBlock& request)
 {
-    if (!addressesUsable(request)) {
-        requestStatus_ = 0;
-        return 0;
-    }
+    if (!addressesUsable(request))
+        return refuse();
     uint16_t called = _MSCDEXSENDDEVICEDRIVERREQUEST(static_cast<uint8_t>(driveLetter_), request.getRealModeAddress());
     requestStatus_ = request.getCommandStatus();
     if (called == 0 && (requestStatus_ & eResendMask) != 0) {
@@ -306,7 +316,7 @@ uint16_t ScsiCdromDrive::ioctlAudioControl(uint8_t volume)
 uint16_t ScsiCdromDrive::ioctlDriverStatus(CdromExtendedStatus& status)
 {
     if (status.getRealModeAddress() == 0)
-        return 0;
+        return refuse();
     CdromIoctlBlockDriverStatus request(status);
     return cdxSendDeviceDriverRequest(request);
 }
@@ -357,8 +367,8 @@ uint16_t ScsiCdromDrive::ioctlTavikAudioStatus(uint16_t& status)
 
 uint16_t ScsiCdromDrive::ioctlGetSenseKeyCounters(ScsiData& counters)
 {
-    if (counters.getRealModeAddress() == 0)
-        return 0;
+    if (counters.getRealModeAddress() == 0 || !holds(counters, CdromIoctlBlockGetSenseKeyCounters::kCountersLength))
+        return refuse();
     CdromIoctlBlockGetSenseKeyCounters request(counters);
     return cdxSendDeviceDriverRequest(request);
 }
@@ -366,6 +376,11 @@ uint16_t ScsiCdromDrive::ioctlGetSenseKeyCounters(ScsiData& counters)
 uint16_t ScsiCdromDrive::ioctlReadLong(HsgAddress& start, uint16_t count, ScsiData& buffer, uint8_t readMode,
                                        uint8_t interleaveSize, uint8_t interleaveSkip)
 {
+    // Any mode but cooked may deliver whole sectors.
+    const uint32_t sectorLength = readMode == 0 ? CdromIoctlBlockReadLong::kCookedSectorLength
+                                                : CdromIoctlBlockReadLong::kRawSectorLength;
+    if (!holds(buffer, uint64_t{count} * sectorLength))
+        return refuse();
     CdromIoctlBlockReadLong request(start, count, buffer, readMode, interleaveSize, interleaveSkip);
     return cdxSendDeviceDriverRequest(request);
 }

@@ -9,6 +9,8 @@ constexpr uint8_t kSenseBlankCheck = 0x08;
 constexpr uint32_t kSkipBufferLength = 8192;
 constexpr uint32_t kReadThroughLimit = 500;
 constexpr uint32_t kMaxBlockAddress = 0x00FFFFFF;
+// SPACE counts in 24-bit two's complement: a larger count would space backwards.
+constexpr uint32_t kMaxSpaceCount = 0x007FFFFF;
 constexpr uint8_t kSpaceBlocks = 0;
 constexpr uint8_t kSpaceFilemarks = 1;
 constexpr uint8_t kSpaceSetmarks = 4;
@@ -73,7 +75,7 @@ uint16_t TapeDrive::tapeSkip(uint32_t count, uint32_t& skipped, SkipType type)
 uint16_t TapeDrive::tapeSkipMarks(uint32_t count, uint32_t& skipped)
 {
     const uint8_t code = (driveMask & eTapeNoSetmarks) ? kSpaceFilemarks : kSpaceSetmarks;
-    if (tapeSpace(static_cast<int32_t>(count), code) == eScsiSuccess) {
+    if (count <= kMaxSpaceCount && tapeSpace(static_cast<int32_t>(count), code) == eScsiSuccess) {
         skipped = count;
         return 0;
     }
@@ -107,11 +109,16 @@ uint16_t TapeDrive::classifySkipFailure(uint32_t requested, uint32_t& skipped, b
 
 uint16_t TapeDrive::tapeSkipBlocks(uint32_t count, uint32_t& skipped)
 {
-    // A block length the skip buffer cannot hold (or none) gives no count of blocks per read.
-    if (blockSize == 0 || blockSize > kSkipBufferLength)
+    // Without a block length nothing can be counted. A short skip reads through the buffer,
+    // which must hold a block; a long one positions and needs none.
+    if (blockSize == 0)
+        return eSkipError;
+    if (count >= kReadThroughLimit)
+        return positioningSkip(count, skipped);
+    if (blockSize > kSkipBufferLength)
         return eSkipError;
     ScsiData buffer(kSkipBufferLength, eConventionalMemory);
-    if (count < kReadThroughLimit && buffer.getDataPointer() != nullptr)
+    if (buffer.getDataPointer() != nullptr)
         return readThroughSkip(count, skipped, buffer);
     return positioningSkip(count, skipped);
 }
@@ -150,6 +157,8 @@ uint16_t TapeDrive::readThroughSkip(uint32_t count, uint32_t& skipped, ScsiData&
 uint16_t TapeDrive::positioningSkip(uint32_t count, uint32_t& skipped)
 {
     if (driveMask & eTapeNoSeekBlock) {
+        if (count > kMaxSpaceCount)
+            return eSkipError;
         if (tapeSpace(static_cast<int32_t>(count), kSpaceBlocks) == eScsiSuccess) {
             skipped = count;
             return 0;

@@ -90,19 +90,38 @@ uint16_t TavikDriver::ioctlQuery(IoctlBlock& block, uint8_t& value, Read read)
     return result;
 }
 
+uint16_t TavikDriver::refuse(IoctlErr& err)
+{
+    err.clearErrorInfo();
+    return eIoctlInvalid;
+}
+
+uint16_t TavikDriver::callDriverStatus(TavikDriverStatus& status, IoctlErr& err)
+{
+    if (!reachable(status)) {
+        err.clearErrorInfo();
+        return eScsiFailed;
+    }
+    IoctlBlockDriverStatus block(static_cast<uint16_t>(status.getLength()), status.getRealModeAddress());
+    return ioctlCall(block, err);
+}
+
 uint16_t TavikDriver::transfer(IoctlBlockSectorIo& block, Unit unit, uint16_t count, const ScsiData& buffer,
                                IoctlErr& err)
 {
     if (!reachable(buffer))
-        return eIoctlInvalid;
-    TavikParametersRecord parameters;
-    uint16_t result = ioctlGetCurrentParametersRecord(parameters);
+        return refuse(err);
+    TavikDriverStatus status;
+    const uint16_t result = callDriverStatus(status, err);
     if (result != eScsiSuccess)
         return result;
+    TavikParametersRecord parameters;
+    if (!status.getCurrentParametersRecord(parameters))
+        return refuse(err);
     const uint32_t sectorSize =
         unit == Unit::Logical ? parameters.getLogicalSectorSize() : parameters.getPhysicalSectorSize();
     if (static_cast<uint64_t>(count) * sectorSize > buffer.getLength())
-        return eIoctlInvalid;
+        return refuse(err);
     return ioctlCall(block, err);
 }
 
@@ -133,7 +152,7 @@ uint16_t TavikDriver::ioctlWriteLogicalSectors(uint32_t sector, uint16_t count, 
 uint16_t TavikDriver::ioctlReadRelativeSectors(uint32_t sector, uint16_t count, ScsiData& buffer, IoctlErr& err)
 {
     TavikDriverStatus status;
-    uint16_t result = ioctlDriverStatus(status);
+    const uint16_t result = callDriverStatus(status, err);
     if (result != eScsiSuccess)
         return result;
     return ioctlReadPhysicalSectors(sector + status.getFormatAreaBaseSector(), count, buffer, err);
@@ -142,7 +161,7 @@ uint16_t TavikDriver::ioctlReadRelativeSectors(uint32_t sector, uint16_t count, 
 uint16_t TavikDriver::ioctlWriteRelativeSectors(uint32_t sector, uint16_t count, ScsiData& buffer, IoctlErr& err)
 {
     TavikDriverStatus status;
-    uint16_t result = ioctlDriverStatus(status);
+    const uint16_t result = callDriverStatus(status, err);
     if (result != eScsiSuccess)
         return result;
     return ioctlWritePhysicalSectors(sector + status.getFormatAreaBaseSector(), count, buffer, err);
@@ -176,12 +195,12 @@ uint16_t TavikDriver::ioctlWriteHistoryMark(uint8_t markType, uint8_t second, ui
                                             uint8_t flag, IoctlErr& err)
 {
     TavikDriverStatus status;
-    uint16_t result = ioctlDriverStatus(status);
+    const uint16_t result = callDriverStatus(status, err);
     if (result != eScsiSuccess)
         return result;
     IoctlBlockWriteHMark block(markType, second, third, markNumber, flag);
     if (!reachable(block.getMarkRequest()))
-        return eIoctlInvalid;
+        return refuse(err);
     return ioctlCall(block, err);
 }
 

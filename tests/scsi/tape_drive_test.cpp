@@ -309,6 +309,20 @@ TEST_F(TapeDriveTest, SingleCommandsLayTheirFields)
     EXPECT_TRUE(sentSince(at, 2).empty());
 }
 
+// A command without a parameter list announces no data phase and carries no buffer.
+TEST_F(TapeDriveTest, AnEmptyBufferIsSentAsNone)
+{
+    device_fixture::Recording<TapeDrive> drive(0, 2, 0, nullptr, kTable);
+    drive.requests.clear();
+    EXPECT_EQ(drive.tapeLogResetParameters(1, 0), eScsiSuccess);
+    drive.tapeVerify(1, 1, 0);
+    ASSERT_EQ(drive.requests.size(), 2u);
+    for (const device_fixture::SentRequest& sent : drive.requests) {
+        EXPECT_EQ(sent.flags, 0x18) << int{sent.cdb[0]};
+        EXPECT_EQ(sent.dataLength, 0u) << int{sent.cdb[0]};
+    }
+}
+
 TEST_F(TapeDriveTest, MarksFollowTheMaskAndTheAnsiVersion)
 {
     const struct {
@@ -509,6 +523,33 @@ TEST_F(TapeDriveTest, SkipsRefuseWhatTheyCannotCount)
         EXPECT_EQ(skipped, 0u);
         EXPECT_TRUE(sentSince(at, 2).empty()) << size;
     }
+}
+
+// A long skip positions, which needs no buffer, whatever the block length; a count that
+// SPACE's 24 bits would read as negative is refused before anything moves the tape.
+TEST_F(TapeDriveTest, LongSkipsTakeAnyBlockLengthAndNeverRunBackwards)
+{
+    ASSERT_EQ(TapeDrive(0, 2, 0, nullptr, kTable).tapeSetBlockSize(16384), eScsiSuccess);
+    TapeDrive drive(0, 2, 0, nullptr, kTable);
+    ASSERT_EQ(drive.getBlockSize(), 16384u);
+    uint32_t skipped = 7;
+    size_t at = mark();
+    EXPECT_EQ(drive.tapeSkip(500, skipped, eSkipBlocks), eSkipSeekFailed) << "the blank tape ends first";
+    EXPECT_EQ(opcodes(sentSince(at, 2)), (std::vector<uint8_t>{0x02, 0x0C}));
+
+    at = mark();
+    EXPECT_EQ(drive.tapeSkip(0x800000, skipped, eSkipMarks), eSkipMarkFailed);
+    EXPECT_EQ(skipped, 0u);
+    EXPECT_TRUE(sentSince(at, 2).empty());
+    drive.tapeSkip(0x7FFFFF, skipped, eSkipMarks);
+    EXPECT_EQ(sentSince(at, 2), (std::vector<std::vector<uint8_t>>{{0x11, 0x04, 0x7F, 0xFF, 0xFF, 0}}));
+
+    c.writeHostFile("TAPEDRV.DAT", table(0x0080));
+    TapeDrive spacing(0, 2, 0, nullptr, kTable);
+    at = mark();
+    EXPECT_EQ(spacing.tapeSkip(0x800000, skipped, eSkipBlocks), eSkipError);
+    EXPECT_EQ(skipped, 0u);
+    EXPECT_TRUE(sentSince(at, 2).empty());
 }
 
 TEST_F(TapeDriveTest, PositioningSkipStopsAtItsFirstFailure)

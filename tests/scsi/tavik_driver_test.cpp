@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/arena.h"
@@ -140,6 +142,43 @@ TEST_F(TavikDriverTest, CallRequestsKeepTheDriversErrorReport)
     uint8_t mode = 7;
     EXPECT_EQ(nobody.ioctlGetCacheMode(mode), eIoctlCallFailed);
     EXPECT_EQ(mode, 0);
+}
+
+// Whatever a "call" request sends first to learn about the cartridge, a driver that fails
+// gives 0 and its own report, never a stale one.
+TEST_F(TavikDriverTest, EveryCallRequestGivesAFailingDriversReport)
+{
+    TavikDriver drive('F');
+    ScsiData buffer(512, eConventionalMemory);
+    using Call = std::function<uint16_t(IoctlErr&)>;
+    uint32_t last = 0, size = 0;
+    const std::pair<const char*, Call> calls[] = {
+        {"read physical", [&](IoctlErr& e) { return drive.ioctlReadPhysicalSectors(100, 1, buffer, e); }},
+        {"write physical", [&](IoctlErr& e) { return drive.ioctlWritePhysicalSectors(100, 1, buffer, e); }},
+        {"read logical", [&](IoctlErr& e) { return drive.ioctlReadLogicalSectors(100, 1, buffer, e); }},
+        {"write logical", [&](IoctlErr& e) { return drive.ioctlWriteLogicalSectors(100, 1, buffer, e); }},
+        {"read relative", [&](IoctlErr& e) { return drive.ioctlReadRelativeSectors(100, 1, buffer, e); }},
+        {"write relative", [&](IoctlErr& e) { return drive.ioctlWriteRelativeSectors(100, 1, buffer, e); }},
+        {"read capacity", [&](IoctlErr& e) { return drive.ioctlReadCapacity(last, size, e); }},
+        {"force mount", [&](IoctlErr& e) { return drive.ioctlForceCartridgeMount(e); }},
+        {"dismount", [&](IoctlErr& e) { return drive.ioctlDismountCartridge(e); }},
+        {"write history mark", [&](IoctlErr& e) { return drive.ioctlWriteHistoryMark(4, 0, 0, 1, 0, e); }},
+        {"conditional mount", [&](IoctlErr& e) { return drive.ioctlConditionalCartridgeMount(e); }},
+        {"lock mode", [&](IoctlErr& e) { return drive.ioctlSetLockMode(1, e); }},
+        {"flush", [&](IoctlErr& e) { return drive.ioctlFlushDriverBuffers(e); }},
+        {"test unit ready", [&](IoctlErr& e) { return drive.ioctlTestUnitReady(e); }},
+        {"spin control", [&](IoctlErr& e) { return drive.ioctlSpinControl(1, e); }},
+        {"drive configure", [&](IoctlErr& e) { return drive.ioctlDriveConfigure(e); }},
+    };
+    for (const auto& [name, call] : calls) {
+        IoctlErr err;
+        err.setCommandStatus(0x1234);
+        pc_.driver('F').failNext(0, 0x8002, 0x02, 0x3A, 100);
+        EXPECT_EQ(call(err), eScsiFailed) << name;
+        EXPECT_EQ(err.getCommandStatus(), 0x8002) << name;
+        EXPECT_EQ(err.getSenseKey(), 0x02) << name;
+        EXPECT_EQ(err.getSenseCode(), 0x3A) << name;
+    }
 }
 
 TEST_F(TavikDriverTest, BuffersTheDriverCannotReachOrThatAreTooShortAreRefused)
