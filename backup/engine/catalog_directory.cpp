@@ -1,7 +1,16 @@
 #include "backup/engine/catalog_directory.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "backup/engine/catalog_file.h"
+#include "platform/dos/dos_files.h"
 #include "platform/dos/dos_find.h"
+
+namespace {
+constexpr const char* kDamagedExtension = ".BAD";
+}  // namespace
 
 CatalogDirectory::CatalogDirectory(const char* folder)
 {
@@ -32,22 +41,29 @@ void CatalogDirectory::setFolder(const char* folder)
 void CatalogDirectory::scan()
 {
     clearAndDestroy();
+    std::vector<std::string> damaged;
     dos::FindData found;
     for (unsigned rc = dos::findFirst(folder_ + "*.CAT", 0, &found); rc == 0; rc = dos::findNext(&found)) {
-        auto* file = new CatalogFile((folder_ + found.name).c_str());
+        const std::string path = folder_ + found.name;
+        // Another program is writing it: neither listed nor judged.
+        if (dos::isFileLocked(path))
+            continue;
+        auto file = std::make_unique<CatalogFile>(path.c_str());
         EngineErrorCode result = file->readHeader(nullptr, nullptr);
         if (result == eEngineOk)
             result = file->readTrailer(nullptr);
         if (result == eEngineOk) {
-            insert(file);
+            insert(file.release());
             continue;
         }
         // Damaged means read and found wanting; a file that could not be read stays.
-        if (result == eUnexpectedRecord || result == eFileNotFound) {
-            file->close();
-            file->remove();
-        }
-        delete file;
+        if (result == eUnexpectedRecord || result == eFileNotFound)
+            damaged.push_back(path);
+    }
+    // Put aside, not deleted: what a killed backup left may still be rebuilt or looked at.
+    for (const std::string& path : damaged) {
+        const dos::PathParts parts = dos::splitPath(path);
+        dos::rename(path, parts.drive + parts.dir + parts.name + kDamagedExtension);
     }
     loaded_ = true;
 }

@@ -18,8 +18,9 @@ public:
     void setFolder(const char* folder);
 
     // Rescans when not loaded or asked to: keeps every catalog whose header and trailer
-    // can be read, deletes from the disk those it read and found damaged, and passes
-    // over (leaving on disk) those it could not open or read. The first catalog or null.
+    // can be read, renames those it read and found damaged to the extension ".BAD", and
+    // passes over (leaving on disk) those another program is writing and those it could
+    // not open or read. The first catalog or null.
     CatalogFile* first(bool rescan);
     CatalogFile* next();
     // Takes ownership; before the first scan the object is dropped and the scan finds its file.

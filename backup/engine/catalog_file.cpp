@@ -1,7 +1,10 @@
 #include "backup/engine/catalog_file.h"
 
+#include <cerrno>
+
 #include "backup/engine/byte_fields.h"
 #include "backup/engine/media_info.h"
+#include "platform/dos/dos_files.h"
 
 CatalogFile::CatalogFile()
 {
@@ -19,11 +22,34 @@ CatalogFile::CatalogFile(const char* folder, EngineErrorCode* result)
     createResult_ = createUnique(folder, ".CAT");
     if (createResult_ == eEngineOk)
         createResult_ = errnoToCode(close());
+    if (createResult_ == eEngineOk) {
+        lockHandle_ = dos::sopen(getName(), dos::oRdOnly | dos::oBinary, dos::shDenyNO);
+        if (lockHandle_ < 0 || dos::lockFile(lockHandle_) != 0)
+            createResult_ = errnoToCode(errno);
+    }
+    if (createResult_ != eEngineOk)
+        releaseLock();
     if (result != nullptr)
         *result = createResult_;
 }
 
-CatalogFile::~CatalogFile() = default;
+CatalogFile::~CatalogFile()
+{
+    releaseLock();
+}
+
+void CatalogFile::releaseLock()
+{
+    if (lockHandle_ >= 0)
+        dos::close(lockHandle_);
+    lockHandle_ = -1;
+}
+
+int CatalogFile::remove()
+{
+    releaseLock();
+    return RecordFile::remove();
+}
 
 int CatalogFile::compareTo(const RWCollectable* other) const
 {
@@ -182,7 +208,10 @@ EngineErrorCode CatalogFile::writeTrailer(uint32_t deviceVolume, const CountPair
         static_cast<uint16_t>(deviceVolume - headerBlock_->getSetRecord().getVolumeNumber() + 1));
     for (int i = 0; i < 4; ++i)
         trailer.setCounter(i, counters[i]);
-    return appendUnits(trailer.bytes(), CatalogTrailer::kSize);
+    const EngineErrorCode rc = appendUnits(trailer.bytes(), CatalogTrailer::kSize);
+    if (rc == eEngineOk)
+        releaseLock();
+    return rc;
 }
 
 EngineErrorCode CatalogFile::writeDriveRecord(CatalogDriveRecord& record)

@@ -23,7 +23,9 @@ public:
     CatalogFile();
     explicit CatalogFile(const char* path);
     // A new, empty file with a unique name and the extension ".CAT" in `folder` (with its
-    // trailing "\"), closed again at once; `result` tells whether it was made.
+    // trailing "\"), closed again at once; `result` tells whether it was made. The file
+    // stays locked until its trailer is written (or the object goes), so that the scan of
+    // another program takes it for one being written, not for a damaged one.
     CatalogFile(const char* folder, EngineErrorCode* result);
     ~CatalogFile() override;
 
@@ -72,6 +74,9 @@ public:
                                        CatalogEntryRecord& file);
 
     EngineErrorCode getCreateResult() const { return createResult_; }
+    bool isLockedForWriting() const { return lockHandle_ >= 0; }
+    // Removes the file, letting go of its lock first.
+    int remove();
 
 private:
     EngineErrorCode openForUpdate();
@@ -80,9 +85,11 @@ private:
     EngineErrorCode appendUnits(const uint8_t* bytes, uint32_t size);
     EngineErrorCode readUnit(uint8_t* unit);
     bool cached();
+    void releaseLock();
 
     std::unique_ptr<CatalogSetHeader> setHeader_;
     std::unique_ptr<HeaderBlock> headerBlock_;
     bool cached_ = false;
     EngineErrorCode createResult_ = 0;
+    int lockHandle_ = -1;   // a DOS handle holding the lock while the catalog is written
 };

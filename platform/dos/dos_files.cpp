@@ -295,6 +295,57 @@ int chsize(int handle, int64_t size)
     return 0;
 }
 
+namespace {
+
+// Another open file's lock on the whole of `fd`'s file.
+bool heldElsewhere(int fd)
+{
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+int lockFile(int handle)
+{
+    const OpenFile* f = openFile(handle);
+    if (f == nullptr)
+        return fail(eBadF);
+    // A read lock is all a read-only handle may take; no other lock may be there already.
+    struct flock lock {};
+    lock.l_type = f->canWrite ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (heldElsewhere(f->fd) || ::fcntl(f->fd, F_OFD_SETLK, &lock) != 0)
+        return fail(eAcces);
+    return 0;
+}
+
+int unlockFile(int handle)
+{
+    const OpenFile* f = openFile(handle);
+    if (f == nullptr)
+        return fail(eBadF);
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(f->fd, F_OFD_SETLK, &lock) == 0 ? 0 : fromHost();
+}
+
+bool isFileLocked(const std::string& path)
+{
+    ResolvedPath r;
+    if (resolvePath(path, r) != 0 || !r.exists || r.entry.special || r.entry.isDirectory())
+        return false;
+    const int fd = ::open(r.hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = heldElsewhere(fd);
+    ::close(fd);
+    return held;
+}
+
 unsigned getFileTime(int handle, uint16_t* date, uint16_t* time)
 {
     OpenFile* f = openFile(handle);

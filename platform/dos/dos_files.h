@@ -39,6 +39,13 @@ int64_t lseek(int handle, int64_t offset, int origin);
 int close(int handle);
 int64_t filelength(int handle);
 int chsize(int handle, int64_t size);
+// A lock on a whole open file that every process of the PC sees (the lock of a file
+// shared on a network), held until unlockFile or the handle's close; -1 with eAcces when
+// another handle holds one.
+int lockFile(int handle);
+int unlockFile(int handle);
+// Whether a handle of any process holds the lock of lockFile on the file.
+bool isFileLocked(const std::string& path);
 // The stamp of an open file; a stamp set stays whatever is written before the close.
 unsigned getFileTime(int handle, uint16_t* date, uint16_t* time);
 unsigned setFileTime(int handle, uint16_t date, uint16_t time);

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -8,6 +6,7 @@
 #include "backup/engine/catalog_directory.h"
 #include "backup/engine/catalog_file.h"
 #include "backup/engine/media_info.h"
+#include "helper/run_helper.h"
 #include "helper/sample_catalog.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dos_files.h"
@@ -15,35 +14,6 @@
 #include "support/virtual_clock.h"
 
 namespace {
-
-// Runs the helper with an argument vector (no shell) and gives its standard output.
-std::string runHelper(const std::vector<std::string>& args, int* status)
-{
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0)
-        return "";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], 1);
-        close(pipeFds[0]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(CATALOG_HELPER));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(CATALOG_HELPER, argv.data());
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    std::string out;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<size_t>(n));
-    close(pipeFds[0]);
-    waitpid(pid, status, 0);
-    return out;
-}
 
 class CatalogTest : public ::testing::Test {
 protected:
@@ -211,7 +181,7 @@ TEST_F(CatalogTest, LastRecordMarkAndContinuedPath)
     EXPECT_EQ(entry.getBytesWritten(), 77u);
 }
 
-TEST_F(CatalogTest, ScanKeepsGoodCatalogsNewestFirstDeletesDamagedAndLeavesUnreadable)
+TEST_F(CatalogTest, ScanKeepsGoodCatalogsNewestFirstPutsDamagedAsideAndLeavesUnreadable)
 {
     makeCatalog("MORNING");
     test_support::setVirtualClock(1996, 3, 15, 14, 2);
@@ -233,9 +203,12 @@ TEST_F(CatalogTest, ScanKeepsGoodCatalogsNewestFirstDeletesDamagedAndLeavesUnrea
     for (CatalogFile* f = directory.first(false); f != nullptr; f = directory.next())
         sets.push_back(f->getSetName());
     EXPECT_EQ(sets, (std::vector<std::string>{"AFTERNOON", "MORNING", "YESTERDAY"}));
-    EXPECT_FALSE(std::filesystem::exists(drive_.host("CAT/NOTRAIL.CAT"))) << "no trailer: deleted";
-    EXPECT_FALSE(std::filesystem::exists(drive_.host("CAT/SHORT.CAT")));
-    EXPECT_FALSE(std::filesystem::exists(drive_.host("CAT/BADHEAD.CAT")));
+    // Damaged: renamed aside, never deleted, so a cut catalog can still be looked at.
+    for (const char* name : {"NOTRAIL", "SHORT", "BADHEAD"}) {
+        EXPECT_FALSE(std::filesystem::exists(drive_.host(std::string("CAT/") + name + ".CAT"))) << name;
+        EXPECT_TRUE(std::filesystem::exists(drive_.host(std::string("CAT/") + name + ".BAD"))) << name;
+    }
+    EXPECT_EQ(drive_.readHostFile("CAT/NOTRAIL.BAD"), drive_.readHostFile("CAT/960315KW.CAT").substr(0, 1000));
     EXPECT_TRUE(std::filesystem::exists(drive_.host("CAT/LOCKED.CAT"))) << "could not be read: left alone";
     EXPECT_TRUE(std::filesystem::is_symlink(drive_.host("CAT/LINKED.CAT")));
     dos::close(locked);
@@ -272,9 +245,9 @@ TEST_F(CatalogTest, CatalogsPassBetweenProcesses)
 {
     int status = 0;
     const std::string dir = drive_.dir().string();
-    EXPECT_EQ(runHelper({"write", dir, "1996", "3", "15", "8", "0", "0", "EARLY"}, &status), "C:\\CAT\\960315HX.CAT\n");
+    EXPECT_EQ(engine_test::runHelper({"write", dir, "1996", "3", "15", "8", "0", "0", "EARLY"}, &status), "C:\\CAT\\960315HX.CAT\n");
     EXPECT_EQ(status, 0);
-    runHelper({"write", dir, "1996", "3", "15", "18", "30", "0", "LATE"}, &status);
+    engine_test::runHelper({"write", dir, "1996", "3", "15", "18", "30", "0", "LATE"}, &status);
     EXPECT_EQ(status, 0);
     makeCatalog("HERE");
 
@@ -287,6 +260,6 @@ TEST_F(CatalogTest, CatalogsPassBetweenProcesses)
     std::string listed;
     for (const std::string& line : expected)
         listed += line + "\n";
-    EXPECT_EQ(runHelper({"list", dir}, &status), listed);
+    EXPECT_EQ(engine_test::runHelper({"list", dir}, &status), listed);
     EXPECT_EQ(status, 0);
 }

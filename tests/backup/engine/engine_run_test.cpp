@@ -25,7 +25,10 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_find.h"
 #include "platform/dos/dos_paths.h"
+#include "helper/run_helper.h"
+#include "helper/sample_catalog.h"
 #include "selection_fixture.h"
+#include "support/kill_points.h"
 #include "support/virtual_clock.h"
 
 namespace {
@@ -464,6 +467,135 @@ TEST_F(EngineRunTest, ABackupOntoAFullDiskFails)
         CatalogFile stored(catalog.getName().c_str());
         EXPECT_NE(stored.readTrailer(nullptr), 0) << c.letter;
     }
+}
+
+// Another program starts and scans the catalog folder while a backup writes its catalog:
+// the catalog being written is neither listed nor touched, and is listed once complete. A
+// backup killed half-way leaves a catalog that the next scan puts aside, not deletes.
+TEST_F(EngineRunTest, AScanByAnotherProgramLeavesARunningBackupsCatalog)
+{
+    makeTree();
+    ASSERT_EQ(dos::mkdir("F:\\CAT"), 0);
+    auto otherProgramLists = [this]() {
+        int status = 0;
+        const std::string out = engine_test::runHelper({"list", host('F').string()}, &status);
+        EXPECT_EQ(status, 0);
+        return out;
+    };
+    auto backUpInto = [this](std::string* name, const Watch& watch) {
+        EngineErrorCode rc = 0;
+        CatalogFile catalog("F:\\CAT\\", &rc);
+        CatalogSetHeader header;
+        header.setSetName("RUNNING");
+        if (rc != 0 || catalog.writeHeader(header) != 0)
+            return 1;
+        *name = catalog.getFileNamePart();
+        DriveList list;
+        list.findDrive(2)->setTagState(1);
+        BackupOperation backup(static_cast<uint16_t>(0));
+        DiskDevice device("E:\\SETS");
+        return drive(backup, &list, &device, &catalog, 3, watch).fatal == 0 ? 0 : 1;
+    };
+    std::string name;
+    std::string listedThere = "<not scanned>";
+    std::vector<std::string> listedHere = {"<not scanned>"};
+    ASSERT_EQ(backUpInto(&name, [&](OperationStatus& st) {
+                  if (st.event == 3 && st.subtype == 13 && st.bytesDone > 0 && listedThere == "<not scanned>") {
+                      listedThere = otherProgramLists();
+                      listedHere = sample_catalog::list("F:\\CAT");
+                  }
+              }),
+              0);
+    EXPECT_EQ(listedThere, "");
+    EXPECT_TRUE(listedHere.empty());
+    EXPECT_EQ(otherProgramLists().rfind(name + "|RUNNING|", 0), 0u) << name;
+
+    test_support::KillPoints killed([&]() {
+        freshSetDisk();
+        return backUpInto(&name, nullptr);
+    });
+    ASSERT_EQ(killed.runToEnd().exitCode, 0);
+    ASSERT_TRUE(killed.runKilledAt(killed.points() / 2).killed);
+    const std::string listed = otherProgramLists();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 2) << listed;
+    size_t aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(host('F', "CAT")))
+        aside += entry.path().extension() == ".BAD" && std::filesystem::file_size(entry.path()) > 800 ? 1 : 0;
+    EXPECT_EQ(aside, 1u);
+}
+
+// A restore over existing files killed at any point of its writes and renames: every file
+// is its old self or its new self, whole; the next restore of the folder completes and
+// removes the copy the killed one left.
+TEST_F(EngineRunTest, ARestoreKilledAnywhereLosesNoFile)
+{
+    std::string big(100000, '\0');
+    uint32_t seed = 5;
+    for (char& c : big)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    const std::map<std::string, std::string> sources = {
+        {"SRC/BIG.DAT", big}, {"SRC/SMALL.TXT", "the new small file"}, {"SRC/NEW.TXT", "a file not there before"}};
+    for (const auto& [path, content] : sources)
+        writeHostFile('C', path, content);
+    EngineErrorCode rc = 0;
+    CatalogFile catalog("F:\\", &rc);
+    Drive seen;
+    uint32_t completed = 0;
+    backUp(catalog, &seen, &completed);
+    ASSERT_EQ(seen.fatal, 0);
+    ASSERT_EQ(completed, 3u);
+    const std::string name = catalog.getName();
+
+    const std::map<std::string, std::string> olds = {{"SRC/BIG.DAT", "the old big file"},
+                                                     {"SRC/SMALL.TXT", "the old small file"}};
+    auto resetDestination = [&]() {
+        std::filesystem::remove_all(host('D', "OUT"));
+        for (const auto& [path, content] : olds)
+            writeHostFile('D', "OUT/" + path, content);
+    };
+    auto restoreAll = [&]() {
+        CatalogFile stored(name.c_str());
+        uint32_t restored = 0;
+        const Drive run = restoreTo(stored, "D:\\OUT", 1, 3, &restored);
+        return run.fatal == 0 && run.failedFiles.empty() && restored == 3 ? 0 : 1;
+    };
+    auto copiesLeft = [&]() {
+        int copies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
+            copies += entry.path().extension() == ".$RS" ? 1 : 0;
+        return copies;
+    };
+    test_support::KillPoints run(restoreAll);
+    resetDestination();
+    ASSERT_EQ(run.runToEnd().exitCode, 0);
+    int replaces = 0;
+    for (const test_support::FileChange& change : run.changes())
+        replaces += change.call.rfind("rename", 0) == 0 ? 1 : 0;
+    ASSERT_EQ(replaces, 3) << "one rename a file, nothing removed first";
+
+    int killedWithACopy = 0;
+    for (int point = 0; point < run.points(); ++point) {
+        resetDestination();
+        ASSERT_TRUE(run.runKilledAt(point).killed) << point;
+        for (const auto& [path, content] : sources) {
+            const std::filesystem::path file = host('D', "OUT/" + path);
+            if (!std::filesystem::exists(file)) {
+                EXPECT_EQ(olds.count(path), 0u) << "point " << point << ": " << path << " lost";
+                continue;
+            }
+            std::ifstream in(file, std::ios::binary);
+            const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto old = olds.find(path);
+            EXPECT_TRUE(now == content || (old != olds.end() && now == old->second))
+                << "point " << point << ": " << path << " holds " << now.size() << " bytes";
+        }
+        killedWithACopy += copiesLeft() > 0 ? 1 : 0;
+        ASSERT_EQ(restoreAll(), 0) << point;
+        for (const auto& [path, content] : sources)
+            EXPECT_TRUE(readDosFile("D:\\OUT\\" + path.substr(0, 3) + "\\" + path.substr(4)) == content) << point << " " << path;
+        EXPECT_EQ(copiesLeft(), 0) << point;
+    }
+    EXPECT_GT(killedWithACopy, 0);
 }
 
 // F1.DAT fits in the data buffer, not on the disk: the copy fails only when the buffer
