@@ -401,7 +401,12 @@ void ProgressDlg::writeReportTotals()
 {
     if (!reporting())
         return;
-    if (cancelled_ == 0 && failures_ == 0) {
+    // A run that passed over every file (never overwrite, every replace declined) did
+    // nothing to call successful.
+    const bool nothingDone = operation_->getCounter(Operation::eCompleted).get(nullptr) == 0;
+    if (cancelled_ == 0 && failures_ == 0 && nothingDone) {
+        report_->put("No files were processed.\n");
+    } else if (cancelled_ == 0 && failures_ == 0) {
         report_->put("All files successful.\n");
     } else {
         if (cancelled_ != 0) {

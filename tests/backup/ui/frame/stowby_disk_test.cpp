@@ -120,6 +120,8 @@ TEST_F(StowbyTest, BackUpToSetFilesOnADosPathRestoreElsewhereAndVerify)
     EXPECT_EQ(restoreReport.rfind("Restore Report - DAILY\n\n", 0), 0u) << restoreReport;
     EXPECT_NE(restoreReport.find("Total Size:\t4 Files\t(151.4 Kb)\n"), std::string::npos) << restoreReport;
     EXPECT_EQ(verifyReport.rfind("Verify Report - DAILY\n\nAll files successful.\n", 0), 0u) << verifyReport;
+    // The second restore passed over every file: nothing to call successful.
+    EXPECT_EQ(secondReport.rfind("Restore Report - DAILY\n\nNo files were processed.\n", 0), 0u) << secondReport;
     // The saved report is a DOS text file like the report itself.
     EXPECT_EQ(fromDosText(read("drive_c/VERIFY.TXT")), verifyReport);
     EXPECT_NE(read("drive_c/VERIFY.TXT").find("Verify Report - DAILY\r\n\r\nAll files successful.\r\n"), std::string::npos);
