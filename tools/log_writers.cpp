@@ -9,6 +9,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/dlls/panora/panora.h"
 #include "platform/dlls/utilon/utilon.h"
+#include "platform/dos/text_case.h"
 #include "platform/win/windows.h"
 #include "scsicdb.h"
 #include "tools/app_device.h"
@@ -214,12 +215,6 @@ void writeWindowsFileToLog(Log& log, const char* name)
     writeFileToLog(log, path.data());
 }
 
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 void writeConfigSysToLog(Log& log) { writeBootFileToLog(log, "CONFIG.SYS"); }
@@ -236,9 +231,9 @@ void writeSystemInfoToLog(Log& log)
     writeLogTitle(log, appString(13848).c_str());
     char directory[eFileNameSize];
     GetWindowsDirectory(directory, sizeof directory);
-    line(log, appString(13842) + upper(directory));
+    line(log, appString(13842) + dos::upperCase(directory));
     GetSystemDirectory(directory, sizeof directory);
-    line(log, appString(13843) + upper(directory));
+    line(log, appString(13843) + dos::upperCase(directory));
     const DWORD version = GetVersion();
     line(log, appString(13844) + appFormat(13500, version & 0xFF, (version >> 8) & 0xFF));
     line(log, appString(13847) + appFormat(13502, (version >> 24) & 0xFF, (version >> 16) & 0xFF));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos/dos_files.h"
+#include "platform/dos/text_case.h"
 
 namespace {
 
@@ -53,13 +54,6 @@ std::string trimmed(const std::string& text)
     while (last > first && (isBlank(text[last - 1]) || text[last - 1] == '\r'))
         --last;
     return text.substr(first, last - first);
-}
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 int indexIn(const char* const* table, int count, const std::string& word)
@@ -199,7 +193,7 @@ public:
     int readLine(const std::string& whole)
     {
         const std::string raw = whole.substr(0, whole.find('\0'));
-        const std::string line = upper(raw);
+        const std::string line = dos::upperCase(raw);
         // A bracket after a key's "=" belongs to its value, so every text reads back.
         const size_t first = line.find('[');
         if (first != std::string::npos && line.find('=') > first) {

@@ -10,6 +10,7 @@
 #include "backup/engine/selection_criteria.h"
 #include "backup/ui/texts.h"
 #include "platform/dlls/utilon/utilon.h"
+#include "platform/dos/text_case.h"
 
 namespace {
 
@@ -32,18 +33,6 @@ std::string defaultValue(const std::string& key)
     LONG size = sizeof value;
     if (RegQueryValue(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS) return std::string();
     return value;
-}
-
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string withDescription(const std::string& pattern, const std::string& description)
@@ -71,7 +60,7 @@ std::string firstWord(const std::string& text)
 RWCString fileTypeDescription(const char* extension)
 {
     std::string fileClass = defaultValue(extension);
-    if (fileClass.empty()) fileClass = defaultValue(lower(extension));
+    if (fileClass.empty()) fileClass = defaultValue(dos::lowerCase(extension));
     return fileClass.empty() ? RWCString() : RWCString(defaultValue(fileClass));
 }
 
@@ -277,14 +266,14 @@ void IncludeExcludeDlg::fillTypes()
     char key[128];
     for (DWORD i = 0; RegEnumKey(HKEY_CLASSES_ROOT, i, key, sizeof key) == ERROR_SUCCESS; ++i) {
         if (key[0] != '.') continue;
-        const std::string line = withDescription("*" + upper(key), fileTypeDescription(key).str());
+        const std::string line = withDescription("*" + dos::upperCase(key), fileTypeDescription(key).str());
         specification->send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }
 }
 
 void IncludeExcludeDlg::takeSpecification()
 {
-    const std::string pattern = upper(firstWord(textOf(specification->hwnd())));
+    const std::string pattern = dos::upperCase(firstWord(textOf(specification->hwnd())));
     if (pattern.empty() || !owner->getWorkingCriteria().addPattern(pattern.c_str())) return;
     owner->addPatternLine(pattern.c_str());
 }

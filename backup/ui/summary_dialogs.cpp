@@ -12,6 +12,7 @@
 #include "backup/ui/texts.h"
 #include "platform/dlls/utilon/utilon.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/text_case.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr int idPicture = 1502, idVersion = 1503;
 constexpr uint16_t tAbout = 5;
 constexpr uint32_t kPiece = 2048;
 constexpr COLORREF kGrey = RGB(192, 192, 192);
-
-std::string upper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 int closeOnOkOrCancel(zDialogFrame& dialog, zCommandEvt* e)
 {
@@ -186,7 +181,7 @@ void BackupInfoDlg::show()
         }
         SetDlgItemText(hwnd(), idMedia, media);
     }
-    SetDlgItemText(hwnd(), idCatalog, upper(set->getName()).c_str());
+    SetDlgItemText(hwnd(), idCatalog, dos::upperCase(set->getName()).c_str());
 }
 
 BackupAboutPane::BackupAboutPane(zWindow* parent, zSizer* sizer) : zPane(parent, sizer, WS_CHILD | WS_VISIBLE)

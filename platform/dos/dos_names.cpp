@@ -21,14 +21,6 @@ bool isShortNameChar(char c)
     return u != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
-std::string upperCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 bool isShortName(std::string_view name)
 {
     const size_t dot = name.find('.');

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/text_case.h"
+
 namespace dos {
 
 // True when `name` is a valid 8.3 name once upper-cased: 1-8 name characters,
 // optionally a dot and 1-3 extension characters, all from DOS's set.
 bool isShortName(std::string_view name);
 bool isShortNameChar(char c);
-
-std::string upperCase(std::string text);
 
 // The DOS names of the entries of one directory, index for index. Valid names pass
 // upper-cased; the first of names equal but for case keeps it. Every other name gets

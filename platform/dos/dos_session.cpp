@@ -4,16 +4,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/dos/text_case.h"
+
 namespace dos {
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string hex(unsigned value, int digits)
 {
@@ -64,7 +59,7 @@ Session::Session(std::span<const DosProgram* const> programs, std::ostream& out)
 const DosProgram* Session::find(const std::string& name) const
 {
     for (const DosProgram* p : programs_) {
-        const std::string full = upper(std::string(p->name));
+        const std::string full = upperCase(std::string(p->name));
         if (name == full || name == full.substr(0, full.find('.')))
             return p;
     }
@@ -77,7 +72,7 @@ bool Session::execute(const std::string& line)
     std::string word;
     if (!(in >> word))
         return true;
-    word = upper(word);
+    word = upperCase(word);
     std::string rest;
     std::getline(in, rest);
     rest.erase(0, rest.find_first_not_of(' '));
@@ -142,7 +137,7 @@ void Session::interrupt(const std::string& args)
     Registers r;
     while (in >> word) {
         const size_t eq = word.find('=');
-        const std::string name = upper(word.substr(0, eq));
+        const std::string name = upperCase(word.substr(0, eq));
         const RegisterName* reg = nullptr;
         for (const RegisterName& n : kRegisters)
             if (name == n.name)

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/dos/text_case.h"
+
 namespace scsibus {
 
 namespace {
@@ -19,13 +21,6 @@ struct SheetTrack {
     uint32_t pregap = 0;   // silence before INDEX 01 that the BIN does not hold
     unsigned line = 0;
 };
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trim(const std::string& s)
 {
@@ -158,11 +153,11 @@ std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& 
         std::vector<std::string> w = words(line);
         if (w.empty())
             continue;
-        std::string cmd = upper(w[0]);
+        std::string cmd = dos::upperCase(w[0]);
         if (cmd == "FILE") {
             if (!fileName.empty())
                 return fail(lineNo, "only one FILE per sheet is supported");
-            if (w.size() != 3 || upper(w[2]) != "BINARY")
+            if (w.size() != 3 || dos::upperCase(w[2]) != "BINARY")
                 return fail(lineNo, "expected FILE \"name\" BINARY");
             fileName = w[1];
         } else if (cmd == "TRACK") {
@@ -176,7 +171,7 @@ std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& 
             SheetTrack t;
             t.line = lineNo;
             t.track.number = static_cast<uint8_t>(number);
-            std::string mode = upper(w[2]);
+            std::string mode = dos::upperCase(w[2]);
             if (mode == "AUDIO") {
                 t.track.mode = CdTrackMode::Audio;
             } else if (mode == "MODE1/2048") {
@@ -212,7 +207,7 @@ std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& 
             if (sheet.empty())
                 return fail(lineNo, "FLAGS before TRACK");
             for (size_t i = 1; i < w.size(); ++i) {
-                std::string flag = upper(w[i]);
+                std::string flag = dos::upperCase(w[i]);
                 if (flag == "DCP")
                     sheet.back().track.control |= kCdControlCopyPermitted;
                 else if (flag == "PRE")
@@ -287,14 +282,14 @@ std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& 
         while (std::getline(in, line)) {
             ++n;
             std::string text = trim(line);
-            if (text.empty() || text[0] == ';' || upper(text) == "[DISC]")
+            if (text.empty() || text[0] == ';' || dos::upperCase(text) == "[DISC]")
                 continue;
             size_t eq = text.find('=');
             if (eq == std::string::npos) {
                 error = side.string() + ":" + std::to_string(n) + ": expected key=value";
                 return nullptr;
             }
-            std::string key = upper(trim(text.substr(0, eq)));
+            std::string key = dos::upperCase(trim(text.substr(0, eq)));
             std::string value = trim(text.substr(eq + 1));
             std::string* target = key == "VOLUMEID"        ? &image->names_.volumeId
                                   : key == "COPYRIGHT"     ? &image->names_.copyrightFile

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos/text_case.h"
 #include "platform/win/dc.h"
 #include "platform/win/printer.h"
 
@@ -17,13 +18,6 @@ const fonts::BitmapFace* face(const char* name)
     for (int i = 0; i < fonts::faceCount; ++i)
         if (std::strcmp(fonts::faces[i].name, name) == 0) return &fonts::faces[i];
     return &fonts::faces[0];
-}
-
-std::string lower(const char* s)
-{
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
 }
 
 // Nearest face of a list: by character height for negative heights, by cell otherwise;
@@ -48,7 +42,7 @@ const fonts::BitmapFace* nearest(std::initializer_list<const char*> names, int h
 
 const fonts::BitmapFace* matchFace(const LOGFONT& lf)
 {
-    const std::string name = lower(lf.lfFaceName);
+    const std::string name = dos::lowerCase(lf.lfFaceName);
     const bool bold = lf.lfWeight >= 600;
     const int h = lf.lfHeight;
     if (name == "system" && (h == 0 || h == 16)) return face("sansBold14");

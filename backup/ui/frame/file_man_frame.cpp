@@ -28,6 +28,7 @@
 #include "backup/ui/frame/frame_ids.h"
 #include "backup/ui/frame/stowby_settings.h"
 #include "backup/ui/frame/tape_dialogs.h"
+#include "platform/dos/text_case.h"
 #include "platform/rwtools/rwcregexp.h"
 #include "uikit/owner_lists.h"
 #include "uikit/status_line.h"
@@ -40,13 +41,6 @@ constexpr int kFrameHeight = 480;
 constexpr int kBarHeight = 28;
 constexpr int kOptionsHeight = 135;
 constexpr int kTreeWidth = 210;
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool isShownAndEnabled(zWindow* window)
 {
@@ -750,10 +744,10 @@ void FileManFrame::updateStatusLine()
                 state = static_cast<uint16_t>(result == 3 ? 0 : result);
             }
         } else if (driveBox_ != nullptr && focus == driveBox_->hwnd() && currentDrive_ != nullptr) {
-            subject = upper(currentDrive_->getLabel().empty() ? currentDrive_->getDisplayName() : currentDrive_->getLabel());
+            subject = dos::upperCase(currentDrive_->getLabel().empty() ? currentDrive_->getDisplayName() : currentDrive_->getLabel());
             state = DriveListBox::driveTagState(currentDrive_);
         } else if (setBox_ != nullptr && focus == setBox_->hwnd() && setBox_->getSelectedSet() != nullptr) {
-            subject = upper(setBox_->getSelectedSet()->getSetName());
+            subject = dos::upperCase(setBox_->getSelectedSet()->getSetName());
             state = driveBox_ != nullptr ? driveBox_->getAllDrivesTagState() : 1;
         } else {
             statusLine_->item()->put("");
@@ -836,7 +830,7 @@ void FileManFrame::searchBackups()
 
 bool FileManFrame::dropPath(const std::string& dropped)
 {
-    const std::string name = upper(dropped);
+    const std::string name = dos::upperCase(dropped);
     size_t length = 0;
     const size_t at = RWCString(name).index(RWCRegexp("^[^\\\\]*"), &length, 0);
     if (at == RW_NPOS || length < 2 || name[1] != ':')
@@ -866,7 +860,7 @@ bool FileManFrame::dropPath(const std::string& dropped)
         rest.erase(0, componentLength);
         directory->loadChildren(true);
         DirectoryNode* child = directory->getFirstChild();
-        while (child != nullptr && upper(child->getName()) != component)
+        while (child != nullptr && dos::upperCase(child->getName()) != component)
             child = child->getNextSibling();
         if (child == nullptr)
             return false;
@@ -874,13 +868,13 @@ bool FileManFrame::dropPath(const std::string& dropped)
     }
     directory->loadChildren(true);
     for (DirectoryNode* child = directory->getFirstChild(); child != nullptr; child = child->getNextSibling())
-        if (upper(child->getName()) == rest) {
+        if (dos::upperCase(child->getName()) == rest) {
             child->select(true);
             drive->setTagState(drive->getRoot()->test() == 0 ? 0 : 1);
             return true;
         }
     for (FileNode* file = directory->firstFile(); file != nullptr; file = directory->nextFile())
-        if (upper(file->getName()) == rest) {
+        if (dos::upperCase(file->getName()) == rest) {
             file->select(true);
             uint32_t bytes = 0;
             directory->computeSelectedTotals(&bytes);

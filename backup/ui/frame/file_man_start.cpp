@@ -30,17 +30,10 @@
 #include "backup/ui/frame/stowby_settings.h"
 #include "backup/ui/frame/tape_dialogs.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/text_case.h"
 #include "uikit/status_line.h"
 
 namespace {
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // Totals the selection of the list the way the operation will walk it.
 void scanSelection(DriveList* list)
@@ -188,7 +181,7 @@ int FileManFrame::startBackup()
         else if ((boxDisk = dynamic_cast<DiskDevice*>(device)) != nullptr)
             boxDisk->getDeviceInfo(savedDescription);
     } else {
-        std::string path = upper(fieldText(dosPathEdit_));
+        std::string path = dos::upperCase(fieldText(dosPathEdit_));
         if (path.empty()) {
             MessageBeep(0);
             if (dosPathEdit_ != nullptr)

@@ -9,6 +9,7 @@
 #include "backup/engine/operation.h"
 #include "backup/engine/set_records.h"
 #include "backup/ui/texts.h"
+#include "platform/dos/text_case.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ constexpr int kPathEdit = 123;
 constexpr int kBrowse = 2603;
 constexpr int kExisting = 1704;
 constexpr int kBackedUp = 1703;
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 std::string bytesText()
 {
@@ -87,12 +80,12 @@ ConfirmReplaceDlg::ConfirmReplaceDlg(FileNode* node, const OperationStatus* stat
     answer_ = IDCANCEL;
     const FileRecordData& existing = status->text;
     char line[400];
-    std::snprintf(line, sizeof line, "%s\n%ld %s  %s %s", upper(existing.getName()).c_str(),
+    std::snprintf(line, sizeof line, "%s\n%ld %s  %s %s", dos::upperCase(existing.getName()).c_str(),
                   static_cast<long>(existing.getSize()), bytesText().c_str(), formatDosDate(existing.getDate(), true).c_str(),
                   formatDosTime(existing.getTime()).c_str());
     SetWindowText(item(kExisting), line);
     if (node != nullptr) {
-        std::snprintf(line, sizeof line, "%s\n%ld %s  %s  %s", upper(node->getFullPath()).c_str(),
+        std::snprintf(line, sizeof line, "%s\n%ld %s  %s  %s", dos::upperCase(node->getFullPath()).c_str(),
                       static_cast<long>(node->getSize()), bytesText().c_str(), formatDosDate(node->getDate(), true).c_str(),
                       formatDosTime(node->getTime()).c_str());
         SetWindowText(item(kBackedUp), line);

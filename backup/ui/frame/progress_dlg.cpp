@@ -17,6 +17,7 @@
 #include "backup/ui/frame/progress_pane.h"
 #include "backup/ui/frame/stowby_settings.h"
 #include "backup/ui/texts.h"
+#include "platform/dos/text_case.h"
 
 ProgressDlg* ProgressDlg::current_ = nullptr;
 
@@ -42,22 +43,6 @@ constexpr uint16_t kRunReplace = 3;
 constexpr uint16_t kRunPassOver = 1;
 constexpr uint16_t kRunStop = 4;
 constexpr uint16_t kRunMediumIn = 5;
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 void countLine(zTextStream* report, const char* title, const CountPair& pair)
 {
@@ -141,7 +126,7 @@ std::string ProgressDlg::currentFilePath() const
     std::string path = status.text.getName();
     if (path.empty() && status.currentNode != nullptr)
         path = status.currentNode->getFullPath();
-    return upper(path);
+    return dos::upperCase(path);
 }
 
 void ProgressDlg::installIdleStep()
@@ -193,14 +178,14 @@ int ProgressDlg::idleStep()
             DriveEntry* drive = operation_->getCurrentDrive();
             const auto* directory = static_cast<const DirectoryNode*>(status.currentNode);
             if (drive != nullptr && directory != nullptr)
-                pane_->setDirectory(lower(directory->getFullPath(drive->getDriveLetter())).c_str());
+                pane_->setDirectory(dos::lowerCase(directory->getFullPath(drive->getDriveLetter())).c_str());
             updatePercent();
             break;
         }
         case kSubFile:
             busy_ = 1;
             if (status.currentNode != nullptr) {
-                pane_->setFile(lower(status.currentNode->getName()).c_str());
+                pane_->setFile(dos::lowerCase(status.currentNode->getName()).c_str());
                 updatePercent();
                 if (status.currentNode->isIncomplete())
                     reportIncompleteFile(status.currentNode);
@@ -449,7 +434,7 @@ void ProgressDlg::reportIncompleteFile(FileNode* file)
     if (!reporting() || (kind != kOperationRestore && kind != kOperationVerify))
         return;
     ++failures_;
-    report_->printf("WARNING - Incomplete backup file %s\n", upper(file->getFullPath()).c_str());
+    report_->printf("WARNING - Incomplete backup file %s\n", dos::upperCase(file->getFullPath()).c_str());
 }
 
 void ProgressDlg::reportFileError(const char* path)
