@@ -213,8 +213,10 @@ EngineErrorCode BackupDevice::driveStart(DriveEntry* drive)
 {
     direction_ = kDirectionWriting;
     position_ = getPosition();
-    if (const EngineErrorCode rc = writeDrive(drive))
-        return rc;
+    // A record that fills the medium is on it, the rest carried: the volume change follows.
+    const EngineErrorCode written = writeDrive(drive);
+    if (written != eEngineOk && written != eMediumFull)
+        return written;
     CatalogDriveRecord record;
     if (!record.setLabel(drive->getLabel().c_str()) || !record.setDisplayText(drive->getDisplayName().c_str()))
         return eNameTooLong;
@@ -223,7 +225,9 @@ EngineErrorCode BackupDevice::driveStart(DriveEntry* drive)
     record.setMediumPosition(position_);
     record.setVolumeNumber(media().getVolumeNumber());
     record.setSetVolume(media().getSetVolume());
-    return operation_->getCatalogFile()->writeDriveRecord(record);
+    if (const EngineErrorCode rc = operation_->getCatalogFile()->writeDriveRecord(record))
+        return rc;
+    return written;
 }
 
 EngineErrorCode BackupDevice::directoryStart(DirectoryNode* directory)
@@ -233,8 +237,9 @@ EngineErrorCode BackupDevice::directoryStart(DirectoryNode* directory)
     CatalogEntryRecord record(kCatalogDirectoryType);
     if (!record.setName(directory->getName().c_str()))
         return eNameTooLong;
-    if (const EngineErrorCode rc = writeDirectory(directory))
-        return rc;
+    const EngineErrorCode written = writeDirectory(directory);
+    if (written != eEngineOk && written != eMediumFull)
+        return written;
     record.setAttributes(directory->getAttribute());
     record.setDepth(static_cast<uint8_t>(directory->getDepth()));
     record.setTime(directory->getTime());
@@ -242,7 +247,9 @@ EngineErrorCode BackupDevice::directoryStart(DirectoryNode* directory)
     record.setMediumPosition(position_);
     record.setVolumeNumber(media().getVolumeNumber());
     record.setSetVolume(media().getSetVolume());
-    return operation_->getCatalogFile()->writeDirectoryRecord(record);
+    if (const EngineErrorCode rc = operation_->getCatalogFile()->writeDirectoryRecord(record))
+        return rc;
+    return written;
 }
 
 EngineErrorCode BackupDevice::fileStart(FileNode* file)

@@ -233,7 +233,9 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
         walk->fileStarted = 1;
         EngineErrorCode c = op->processFile(file, text, device);
         if (c != eEngineOk) {
-            op->setLastFileResult(c);
+            // A file whose record fills the medium goes on on the next one: no failure.
+            if (c != eMediumFull)
+                op->setLastFileResult(c);
             if (c == eAskReplace) {
                 walk->filePhase = 5;
                 op->status.event = 5;

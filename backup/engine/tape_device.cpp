@@ -450,10 +450,6 @@ EngineErrorCode TapeDevice::closeSet(int writing, int abort)
         return eEngineOk;
     }
     EngineErrorCode rc = padFrame();
-    if (rc == eMediumFull && format_->getByteCount() != 0)
-        return eMediumFull;
-    if (rc == eMediumFull)
-        rc = eEngineOk;
     if (rc == eEngineOk) {
         rc = writeMark();
         if (rc == eEngineOk && rewind(1) != eEngineOk)
@@ -561,6 +557,12 @@ EngineErrorCode TapeDevice::padFrame()
             return rc;
         format_->addByteCount(used);
         rc = putRecord(used);
+    }
+    // Padding ends a frame that is whole on the volume: a full volume behind it has nothing
+    // to carry, and the set's closing frame and mark still fit in the early-warning zone.
+    if (rc == eMediumFull && carry_.empty()) {
+        carrying_ = false;
+        return eEngineOk;
     }
     return rc;
 }
@@ -867,9 +869,10 @@ EngineErrorCode TapeDevice::readDrive(DriveEntry*)
 EngineErrorCode TapeDevice::readDirectory(DirectoryNode*)
 {
     const uint32_t blocks = (sytos_ == 1 && sytos132_ == 0) ? 1 : 2;
-    // The catalog names the folder: a damaged frame fails only the files read from it.
+    // The catalog names the folder: a damaged frame fails only the files read from it, and
+    // a record that a volume change split leaves its rest for the next volume's first read.
     const EngineErrorCode rc = readBlocks(blocks * blockSize_);
-    if (rc == eEccCorrectionFailure || rc == eMediaReadError)
+    if (rc == eEccCorrectionFailure || rc == eMediaReadError || rc == eNextVolumeToRead)
         return eEngineOk;
     if (rc != eEngineOk)
         return rc;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,17 +97,19 @@ struct Seen {
     EngineErrorCode fatal = 0;
 };
 
-class TapeRunTest : public BackupDrivesFixture, public ::testing::WithParamInterface<uint16_t> {
+class TapeRunFixture : public BackupDrivesFixture {
 protected:
-    TapeRunTest() : BackupDrivesFixture(uint64_t{1} << 30) {}
+    TapeRunFixture() : BackupDrivesFixture(uint64_t{1} << 30) {}
 
     void SetUp() override
     {
         BackupDrivesFixture::SetUp();
-        pc_ = std::make_unique<test_support::SimPc>(
-            kTapePc, std::vector<test_support::Image>{{"first.tap", kFirstCartridge, 0x13},
-                                                      {"second.tap", kSecondCartridge, 0x13},
-                                                      {"sets.tap", 3 * kSecondCartridge, 0x13}});
+        std::vector<test_support::Image> images{{"first.tap", kFirstCartridge, 0x13},
+                                                {"second.tap", kSecondCartridge, 0x13},
+                                                {"sets.tap", 3 * kSecondCartridge, 0x13}};
+        for (int n = 1; n <= kSpareCartridges; ++n)
+            images.push_back({"v" + std::to_string(n) + ".tap", kSecondCartridge, 0x13});
+        pc_ = std::make_unique<test_support::SimPc>(kTapePc, images);
         writeHostFile('F', "TAPEDRV.DAT", "1\"TAVIK   SIM TAPE        \"0\n");
         TapeDevice::setDriveTablePath("F:\\TAPEDRV.DAT");
         // The program's defaults: `bSyTOS_132` 1 passes a directory record's second block.
@@ -124,7 +128,8 @@ protected:
         BackupDrivesFixture::TearDown();
     }
 
-    // Puts the cartridge of `volume` (1 or 2, 3 the large one) into the drive.
+    // Puts the cartridge of `volume` (1 or 2, 3 the large one; the spares in order once
+    // `useSpares` is set) into the drive.
     void insert(uint32_t volume)
     {
         std::string error;
@@ -133,6 +138,8 @@ protected:
     }
     std::string cartridge(uint32_t volume) const
     {
+        if (useSpares_)
+            return pc_->file("v" + std::to_string(volume) + ".tap");
         return pc_->file(volume == 1 ? "first.tap" : volume == 2 ? "second.tap" : "sets.tap");
     }
 
@@ -199,7 +206,7 @@ protected:
                 break;
             if (op.status.event == 6) {
                 ++seen.blankCartridges;
-                insert(2);
+                insert(device->getMediaInfo()->getVolumeNumber());
                 op.status.run = 5;
             } else if (op.status.event == 8) {
                 seen.volumesAsked.push_back(op.status.volume);
@@ -227,6 +234,10 @@ protected:
             device.exchangeMediaInfo(std::make_unique<MediaInfo>());
             EXPECT_EQ(device.readMediaHeader(nullptr), 0);
         } else {
+            if (blockSize_ != 0) {
+                EXPECT_EQ(device.checkReady(), 0);
+                EXPECT_EQ(device.getDrive()->tapeSetBlockSize(blockSize_), eScsiSuccess);
+            }
             format(device, ecc);
         }
         DriveList list;
@@ -314,9 +325,14 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing);
     }
 
+    static constexpr int kSpareCartridges = 6;
     std::unique_ptr<test_support::SimPc> pc_;
     int spanned_ = 0;   // blank cartridges the last backup asked for
+    bool useSpares_ = false;
+    uint32_t blockSize_ = 0;   // the drive's own unless set
 };
+
+class TapeRunTest : public TapeRunFixture, public ::testing::WithParamInterface<uint16_t> {};
 
 TEST_P(TapeRunTest, BackUpAcrossTwoCartridgesRestoreVerifyAndRebuild)
 {
@@ -476,5 +492,297 @@ INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uin
                          [](const ::testing::TestParamInfo<uint16_t>& info) {
                              return info.param != 0 ? "WithParity" : "WithoutParity";
                          });
+
+
+// Where the first volume ends, relative to the set's records. The subject file is the only
+// file of C:\SRC; its folder SUB (files, then DEEP) follows its data.
+enum class Split {
+    none,                 // one cartridge
+    insideData,           // inside a whole piece of the subject's data
+    insideLastPiece,      // inside its last piece, whose block is padded
+    atFrameEnd,           // its padded last block ends the volume's last frame
+    insideRecordHead,     // inside SUB's two-block directory record
+    recordClosesVolume,   // SUB's first file record ends the volume, all its data on the next
+    beyondTwoCartridges,  // the subject larger than two cartridges
+    byCapacity,           // the drive's own end of medium, no test hook
+};
+
+constexpr EngineErrorCode kMediaReadError = 47;
+
+enum class Damage {
+    none,
+    oneByteAColumn,       // repaired by the parity
+    twoEqualBytesAColumn, // refused by the weighted syndrome
+    badBlock,             // a block the drive cannot read
+};
+
+struct SetCase {
+    const char* name;
+    uint32_t blockSize;
+    uint16_t ecc;
+    Split split;
+    Damage damage;
+};
+
+void PrintTo(const SetCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SetTableTest : public TapeRunFixture, public ::testing::WithParamInterface<SetCase> {
+protected:
+    void SetUp() override
+    {
+        TapeRunFixture::SetUp();
+        useSpares_ = true;
+        blockSize_ = GetParam().blockSize;
+        // The drive keeps the block size it was given.
+        writeHostFile('F', "TAPEDRV.DAT", "1\"TAVIK   SIM TAPE        \"8\n");
+    }
+    void TearDown() override
+    {
+        TapeDevice::setSettings(0, 0, 1);
+        TapeRunFixture::TearDown();
+    }
+
+    uint32_t frameData() const { return GetParam().ecc != 0 ? 15360u : 16384u; }
+
+    // The subject of `size` bytes and SUB's files; the subject's content.
+    std::string makeTree(uint32_t size)
+    {
+        uint32_t seed = 7;
+        auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFF; };
+        auto content = [&](uint32_t bytes) {
+            std::string text(bytes, '\0');
+            for (char& c : text)
+                c = static_cast<char>(next());
+            return text;
+        };
+        const std::string subject = content(size);
+        writeHostFile('C', "SRC/SUBJECT.DAT", subject);
+        for (int n = 0; n < 6; ++n)
+            writeHostFile('C', "SRC/SUB/B" + std::to_string(n) + ".DAT", content(1 + (n * 2917) % 7000));
+        for (int n = 0; n < 3; ++n)
+            writeHostFile('C', "SRC/SUB/DEEP/C" + std::to_string(n) + ".DAT", content(300 + n * 1500));
+        return subject;
+    }
+
+    // The subject's data start in the stream of records, from a set backed up unsplit.
+    uint32_t subjectDataStart()
+    {
+        makeTree(1000);
+        insert(1);
+        uint32_t completed = 0;
+        CatalogFile probe(backUp(GetParam().ecc, &completed).c_str());
+        const std::string all = readDosFile(probe.getName());
+        uint32_t position = 0;
+        for (size_t at = 800; at + 80 < all.size(); at += all[at] == 5 ? 80 : 40)
+            if (std::string(all.c_str() + at + 1) == "SUBJECT.DAT")
+                std::memcpy(&position, all.data() + at + 24, 4);
+        std::filesystem::remove_all(host('C', "SRC"));
+        const uint32_t b = GetParam().blockSize;
+        const uint32_t frameBlocks = 16384 / b;
+        return position / frameBlocks * frameData() + position % frameBlocks * b + b;
+    }
+
+    // The cartridge and image offset of the subject's bytes at `offset`.
+    std::pair<uint32_t, size_t> locate(const std::string& subject, size_t offset) const
+    {
+        const std::string probe = subject.substr(offset, 48);
+        for (uint32_t volume = 1; volume <= kSpareCartridges; ++volume) {
+            const std::string image = readHostFile(cartridge(volume));
+            const size_t at = image.find(probe);
+            if (at != std::string::npos)
+                return {volume, at};
+        }
+        ADD_FAILURE() << "subject byte " << offset << " is on no cartridge";
+        return {0, 0};
+    }
+
+    static std::string readHostFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void flip(const std::string& path, size_t at)
+    {
+        std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
+        image.seekg(static_cast<std::streamoff>(at));
+        const char old = static_cast<char>(image.get());
+        image.seekp(static_cast<std::streamoff>(at));
+        image.put(static_cast<char>(old ^ 0x5A));
+    }
+
+    // Marks the image record that holds offset `at` as one that reads back as a medium error.
+    static void makeUnreadable(const std::string& path, size_t at)
+    {
+        std::string image = readHostFile(path);
+        auto word = [&](size_t offset) {
+            uint32_t value = 0;
+            std::memcpy(&value, image.data() + offset, 4);
+            return value;
+        };
+        for (size_t offset = 0; offset + 4 <= image.size();) {
+            const uint32_t head = word(offset);
+            // Marks and markers are one word each: classes 7, E and F, and the filemark 0.
+            if (head == 0 || head >> 28 == 0x7 || head >> 28 == 0xE || head >> 28 == 0xF) {
+                offset += 4;
+                continue;
+            }
+            const uint32_t length = head & 0x0FFFFFFF;
+            const size_t end = offset + 4 + (length + 1) / 2 * 2;
+            ASSERT_LE(end + 4, image.size());
+            if (at >= offset + 4 && at < end) {
+                const uint32_t bad = length | 0x80000000u;
+                std::memcpy(image.data() + offset, &bad, 4);
+                std::memcpy(image.data() + end, &bad, 4);
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << image;
+                return;
+            }
+            offset = end + 4;
+        }
+        ADD_FAILURE() << "no record at " << at;
+    }
+};
+
+// Every case is backed up, restored elsewhere and compared byte for byte; the catalog rebuilt
+// from the cartridges alone holds the same records and restores the same. A damaged frame
+// fails only the files with bytes in it, and no file comes back different with a good status.
+TEST_P(SetTableTest, BackedUpRestoredAndRebuiltByteForByte)
+{
+    const SetCase& c = GetParam();
+    const uint32_t b = c.blockSize;
+    const uint32_t dataStart = subjectDataStart();
+    // With loop count 1 the third frame fills the first cartridge: the volume ends at `split`.
+    const uint32_t split = 3 * frameData();
+    uint32_t size = 20000;
+    switch (c.split) {
+    case Split::none: break;
+    case Split::insideData: size = split - dataStart + 3 * 4096 + 1234; break;
+    case Split::insideLastPiece: size = split - dataStart + 100; break;
+    case Split::atFrameEnd: size = split - dataStart - 7; break;
+    case Split::insideRecordHead: size = split - dataStart - b; break;
+    case Split::recordClosesVolume: size = split - dataStart - 3 * b; break;
+    case Split::beyondTwoCartridges: size = 7 * frameData() + 5000; break;
+    case Split::byCapacity: size = 2 * 1024 * 1024 + 300; break;
+    }
+    if (c.split == Split::insideLastPiece) {
+        ASSERT_LT((split - dataStart) % 4096 + 100, 4096u);
+    }
+    const std::string subject = makeTree(size);
+    const int files = 10;
+    const bool hooked = c.split != Split::none && c.split != Split::byCapacity;
+    TapeDevice::setSettings(hooked ? 1 : 0, 0, 1);
+    insert(1);
+    uint32_t completed = 0;
+    const std::string catalogName = backUp(c.ecc, &completed);
+    TapeDevice::setSettings(0, 0, 1);
+    EXPECT_EQ(completed, static_cast<uint32_t>(files));
+    const int minimum = c.split == Split::none ? 0 : c.split == Split::beyondTwoCartridges ? 3 : 1;
+    EXPECT_GE(spanned_, minimum);
+    if (c.split == Split::none) {
+        EXPECT_EQ(spanned_, 0);
+    }
+
+    // The damage lies in the subject's second frame, which holds nothing but its data.
+    std::set<std::string> mayFail;
+    if (c.damage != Damage::none) {
+        const size_t offset = frameData() + 5000 - dataStart;
+        const auto [volume, at] = locate(subject, offset);
+        ASSERT_EQ(volume, 1u);
+        if (c.damage == Damage::badBlock) {
+            makeUnreadable(cartridge(1), at);
+        } else {
+            flip(cartridge(1), at);
+            if (c.damage == Damage::twoEqualBytesAColumn)
+                flip(cartridge(1), locate(subject, offset - 512).second);
+        }
+        if (c.damage != Damage::oneByteAColumn)
+            mayFail.insert("C:\\SRC\\SUBJECT.DAT");
+    }
+    auto expectRestored = [&](CatalogFile& catalog, const std::string& into) {
+        ASSERT_EQ(dos::mkdir(into), 0);
+        uint32_t restoredFiles = 0;
+        const Seen seen = restoreTo(catalog, into, &restoredFiles);
+        EXPECT_EQ(seen.fatal, 0);
+        std::set<std::string> failed;
+        for (const auto& [name, code] : seen.failedFiles) {
+            failed.insert(name);
+            EXPECT_EQ(mayFail.count(name), 1u) << name << " failed with " << code;
+            EXPECT_EQ(code, c.damage == Damage::badBlock ? kMediaReadError : eEccCorrectionFailure) << name;
+        }
+        EXPECT_EQ(failed, mayFail);
+        EXPECT_EQ(restoredFiles, static_cast<uint32_t>(files) - failed.size());
+        std::set<std::string> leftOut;
+        for (const std::string& name : failed) {
+            EXPECT_EQ(readDosFile(into + name.substr(2)), "<missing>") << name;
+            leftOut.insert(name.substr(6));
+        }
+        expectSameTree("C:\\SRC", into + "\\SRC", leftOut);
+    };
+    {
+        SCOPED_TRACE("restored from the backup's catalog");
+        CatalogFile stored(catalogName.c_str());
+        expectRestored(stored, "D:\\OUT");
+    }
+    {
+        SCOPED_TRACE("rebuilt from the cartridges");
+        const Seen rebuilt = rebuild(1);
+        EXPECT_EQ(rebuilt.fatal, 20);
+        EXPECT_EQ(rebuilt.volumesAsked.size(), static_cast<size_t>(spanned_));
+        CatalogDirectory found("F:\\REBUILT");
+        CatalogFile* fresh = found.first(true);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(catalogRecords(fresh->getName()), catalogRecords(catalogName));
+        expectRestored(*fresh, "D:\\AGAIN");
+    }
+}
+
+std::vector<SetCase> setCases()
+{
+    struct Named {
+        Split split;
+        const char* name;
+    };
+    const Named splits[] = {{Split::none, "Unsplit"},
+                            {Split::insideData, "InsideData"},
+                            {Split::insideLastPiece, "InsideLastPiece"},
+                            {Split::atFrameEnd, "AtFrameEnd"},
+                            {Split::insideRecordHead, "InsideRecordHead"},
+                            {Split::recordClosesVolume, "RecordClosesVolume"},
+                            {Split::beyondTwoCartridges, "BeyondTwoCartridges"},
+                            {Split::byCapacity, "ByCapacity"}};
+    static std::vector<std::string> names;
+    std::vector<SetCase> cases;
+    for (const uint32_t blockSize : {512u, 1024u})
+        for (const uint16_t ecc : {uint16_t{1}, uint16_t{0}})
+            for (const Named& s : splits) {
+                names.push_back(std::string(s.name) + (ecc != 0 ? "WithParity" : "WithoutParity") +
+                                std::to_string(blockSize));
+                cases.push_back({nullptr, blockSize, ecc, s.split, Damage::none});
+            }
+    const struct {
+        const char* name;
+        uint32_t blockSize;
+        uint16_t ecc;
+        Damage damage;
+    } damaged[] = {{"OneByteAColumnRepaired512", 512, 1, Damage::oneByteAColumn},
+                   {"OneByteAColumnRepaired1024", 1024, 1, Damage::oneByteAColumn},
+                   {"TwoEqualBytesAColumnRefused512", 512, 1, Damage::twoEqualBytesAColumn},
+                   {"TwoEqualBytesAColumnRefused1024", 1024, 1, Damage::twoEqualBytesAColumn},
+                   {"BadBlockWithParity512", 512, 1, Damage::badBlock},
+                   {"BadBlockWithoutParity1024", 1024, 0, Damage::badBlock}};
+    for (const auto& d : damaged) {
+        names.push_back(d.name);
+        cases.push_back({nullptr, d.blockSize, d.ecc, Split::insideData, d.damage});
+    }
+    for (size_t n = 0; n < cases.size(); ++n)
+        cases[n].name = names[n].c_str();
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, SetTableTest, ::testing::ValuesIn(setCases()),
+                         [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
