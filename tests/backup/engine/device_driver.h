@@ -2,7 +2,7 @@
 // Drives a backup device the way the step engine does: the set start, every tagged
 // drive, every directory in pre-order with its files, the data in budgeted steps, a
 // fresh medium whenever the device reports a full one; and the restore or verify of a
-// catalog tree, changing set files by the volume numbers the catalog records.
+// catalog tree through the real operations.
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +14,8 @@
 #include "backup/engine/drive_list.h"
 #include "backup/engine/media_info.h"
 #include "backup/engine/operation.h"
+#include "backup/engine/operation_settings.h"
+#include "backup/engine/operations.h"
 
 namespace engine_test {
 
@@ -119,67 +121,51 @@ struct RestoreRun {
     std::vector<FileOutcome> files;
 };
 
-// Restores or verifies every file of a catalog tree except those the backup could not open.
-inline RestoreRun readBackSet(CatalogFile& catalog, BackupDevice& device, TestOperation& op)
+// Restores or verifies every file of a catalog tree through the real operation and step
+// engine, the way the progress dialog runs it: each replace question answered yes, each
+// medium request answered at once. `settings` gives the kind, destination, overwrite mode
+// and step budget; a file's outcome is what the engine reports when the file ends, a failed
+// folder's when it is passed over.
+inline RestoreRun readBackSet(CatalogFile& catalog, BackupDevice& device, TestOperation& settings)
 {
     RestoreRun run;
-    op.setCatalogFile(&catalog);
-    device.setOperation(&op);
     DriveList list(&catalog);
     if ((run.result = list.getCatalogResult()) != 0)
         return run;
-    uint32_t openVolume = 0;
-    auto ensureVolume = [&](uint32_t volume) -> EngineErrorCode {
-        if (volume == openVolume)
-            return 0;
-        op.status.volume = volume;
-        if (const EngineErrorCode rc = device.reopenVolume())
-            return rc;
-        if (const EngineErrorCode rc = device.openSet(0, 0))
-            return rc;
-        openVolume = volume;
-        return device.readVolumeHeader(0);
-    };
-    std::function<void(DirectoryNode*)> walk = [&](DirectoryNode* directory) {
-        std::string folder;
-        EngineErrorCode rc = ensureVolume(directory->getVolumeNumber());
-        if (rc == 0)
-            rc = device.readDirectoryStart(directory, &folder);
-        if (rc == 0)
-            rc = directory->loadChildren(true);
-        if (rc != 0) {
-            run.files.push_back({directory->getFullPath(directory->getDriveLetter()), 0, rc});
-            return;
-        }
-        for (FileNode* file = directory->firstFile(); file != nullptr; file = directory->nextFile()) {
-            if (file->getStatus() == kFileStatusNotOpened)
-                continue;
-            FileRecordData existing;
-            rc = ensureVolume(file->getVolumeNumber());
-            if (rc == 0)
-                rc = device.readFileStart(file, &existing);
-            while (rc == 0) {
-                rc = device.transferFromMedium();
-                if (rc == eNextVolumeToRead) {
-                    rc = device.openNextVolume();
-                    openVolume = op.status.volume;
-                }
-            }
-            if (rc == eFileDataComplete)
-                rc = 0;
-            const EngineErrorCode finished = device.readFileFinish();
-            run.files.push_back({file->getFullPath(), device.getFileStatus(), rc != 0 ? rc : finished});
-        }
-        for (DirectoryNode* child = directory->getFirstChild(); child != nullptr; child = child->getNextSibling())
-            walk(child);
-    };
-    for (DriveEntry* drive = list.first(); drive != nullptr; drive = list.next()) {
-        if ((run.result = ensureVolume(1)) != 0 || (run.result = device.readDriveStart(drive)) != 0 ||
-            (run.result = drive->loadRoot(true, 0)) != 0)
-            return run;
-        walk(drive->getRoot());
+    for (DriveEntry* drive = list.first(); drive != nullptr; drive = list.next())
+        drive->setTagState(1);
+    std::unique_ptr<ReadingOperation> op;
+    if (settings.getKind() == kOperationVerify) {
+        op = std::make_unique<VerifyOperation>(static_cast<Operation&>(settings));
+        op->setSelectionMode(0);
+    } else {
+        OperationSettings restore;
+        restore.setKind(kOperationRestore);
+        restore.setOverwriteMode(settings.getOverwriteMode());
+        op = std::make_unique<RestoreOperation>(restore);
     }
-    device.closeSet(0, 0);
+    op->setDestinationMode(settings.getDestinationMode());
+    op->setDestinationPath(settings.getDestinationPath());
+    op->status.stepBudget = settings.status.stepBudget;
+    for (int calls = 0; calls < 1000000; ++calls) {
+        op->run(&list, &device, &catalog);
+        OperationStatus& st = op->status;
+        if (st.subtype == 13 && st.event == 4)
+            run.files.push_back({st.text.getName(), device.getFileStatus(), op->getLastFileResult()});
+        // A folder that fails is passed over with all it holds: one outcome for it.
+        if (st.subtype == 12 && st.event == -1)
+            run.files.push_back({st.text.getName(), 0, st.errorCode});
+        if (st.event == 9) {
+            run.result = st.errorCode;
+            break;
+        }
+        if (st.run == 4)
+            break;
+        if (st.event == 5)
+            st.run = 3;
+        else if (st.event == 8)
+            st.run = 5;
+    }
     return run;
 }
 
