@@ -5,6 +5,18 @@
 
 namespace win {
 
+static void invalidateChildren(const Window& w, const Box& area, bool erase)
+{
+    for (HWND h : w.children) {
+        Window* c = windowOf(h);
+        if (!c || !(c->style & WS_VISIBLE)) continue;
+        const Box hit = area.offset(-c->rect.left, -c->rect.top).intersect(Box{0, 0, c->rect.width(), c->rect.height()});
+        if (hit.empty()) continue;
+        if (!(hit.intersect(c->client) == hit)) c->ncDirty = true;
+        invalidateClient(*c, hit.offset(-c->client.left, -c->client.top), erase, true);
+    }
+}
+
 void invalidateClient(Window& w, const Box& area, bool erase, bool children)
 {
     const Box client{0, 0, w.client.width(), w.client.height()};
@@ -12,15 +24,7 @@ void invalidateClient(Window& w, const Box& area, bool erase, bool children)
     if (a.empty() || !w.redraw) return;
     w.update = w.update.unite(a);
     w.erase = w.erase || erase;
-    if (!children) return;
-    for (HWND h : w.children) {
-        Window* c = windowOf(h);
-        if (!c || !(c->style & WS_VISIBLE)) continue;
-        const Box hit = a.offset(-c->rect.left, -c->rect.top).intersect(Box{0, 0, c->rect.width(), c->rect.height()});
-        if (hit.empty()) continue;
-        if (!(hit.intersect(c->client) == hit)) c->ncDirty = true;
-        invalidateClient(*c, hit.offset(-c->client.left, -c->client.top), erase, true);
-    }
+    if (children) invalidateChildren(w, a, erase);
 }
 
 void paintDesktop(const Box& area)
@@ -147,6 +151,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps)
     const bool erase = w->erase;
     w->update = Box{};
     w->erase = false;
+    // Painting that is not clipped to the children covers them: those that painted already
+    // (a control given the focus while its dialog opened) are painted again after it.
+    if (!(w->style & WS_CLIPCHILDREN)) invalidateChildren(*w, update, true);
     w->painting = true;
     const HDC hdc = GetDC(hwnd);
     Dc* dc = dcOf(hdc);

@@ -75,6 +75,7 @@ int zDialogFrame::modal()
     const HWND owner = parent_ ? parent_->hwnd() : 0;
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    measureOwnerDrawn();
     ShowWindow(hwnd_, SW_SHOW);
     const HWND me = hwnd_;
     win::runModalLoop([this, me] { return done_ || !IsWindow(me); }, me);
@@ -89,7 +90,30 @@ int zDialogFrame::modal()
 
 void zDialogFrame::modeless()
 {
-    if (hwnd_) ShowWindow(hwnd_, SW_SHOW);
+    if (!hwnd_) return;
+    measureOwnerDrawn();
+    ShowWindow(hwnd_, SW_SHOW);
+}
+
+// A template's owner-drawn fixed lists ask for their item height while the dialog is made,
+// before the program's objects are bound to them; they ask again, through the dialog, once
+// those objects are there to answer.
+void zDialogFrame::measureOwnerDrawn()
+{
+    for (HWND h = GetWindow(hwnd_, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassName(h, cls, sizeof cls);
+        const auto style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+        const bool list = lstrcmpi(cls, "listbox") == 0 && (style & LBS_OWNERDRAWFIXED);
+        const bool combo = lstrcmpi(cls, "combobox") == 0 && (style & CBS_OWNERDRAWFIXED);
+        if (!list && !combo) continue;
+        const UINT id = static_cast<UINT>(GetDlgCtrlID(h));
+        const auto height = static_cast<UINT>(SendMessage(h, list ? LB_GETITEMHEIGHT : CB_GETITEMHEIGHT, 0, 0));
+        MEASUREITEMSTRUCT measure{static_cast<UINT>(list ? ODT_LISTBOX : ODT_COMBOBOX), id, 0, 0, height, 0};
+        SendMessage(hwnd_, WM_MEASUREITEM, id, reinterpret_cast<LPARAM>(&measure));
+        if (measure.itemHeight != height)
+            SendMessage(h, list ? LB_SETITEMHEIGHT : CB_SETITEMHEIGHT, 0, MAKELPARAM(measure.itemHeight, 0));
+    }
 }
 
 void zDialogFrame::endModal(int code)

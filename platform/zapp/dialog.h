@@ -29,6 +29,7 @@ public:
 private:
     static BOOL CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void create(const void* dialogTemplate, LPCSTR name);
+    void measureOwnerDrawn();
     bool modal_ = false;
     bool done_ = false;
     int result_ = -1;

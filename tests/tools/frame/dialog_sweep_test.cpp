@@ -128,3 +128,25 @@ TEST_F(ProbixDialogs, AnInformationDialogStaysAboveTheFrameClickedUnderIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProbixDialogs, ChooseListsDevicesOnLinesOfIconHeightDrawnAtOnce)
+{
+    int height = 0;
+    COLORREF secondLine = 0;
+    then([this] { PostMessage(frame()->hwnd(), WM_COMMAND, 10173, 0); });
+    then([&] {
+        const HWND list = GetDlgItem(session.find("Choose SCSI Device"), 100);
+        height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+        // The white of an unselected line, beside its text, as the dialog first shows it.
+        const HDC dc = GetDC(list);
+        secondLine = GetPixel(dc, 250, height + height / 2);
+        ReleaseDC(list, dc);
+    });
+    run();
+    EXPECT_EQ(GetSystemMetrics(SM_CYICON) + 16, height);
+    EXPECT_EQ(RGB(255, 255, 255), secondLine);
+}
+
+}  // namespace
