@@ -153,6 +153,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
     case WM_NCLBUTTONDBLCLK:
         if (static_cast<int16_t>(wParam) == HTSYSMENU) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        else if (static_cast<int16_t>(wParam) == HTCAPTION && (w->style & WS_MINIMIZE))
+            PostMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
         else if (static_cast<int16_t>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
             PostMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;

@@ -317,6 +317,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg)
             if (!chr || e.key != msg->wParam) continue;
             if (((e.fVirt & FALT) != 0) != (m == WM_SYSCHAR)) continue;
         }
+        // The key is taken: Alt no longer stands alone, so its release opens no menu.
+        system().altAlone = false;
         // A command whose menu item is disabled is not sent, as Windows did.
         const HMENU menu = GetMenu(hwnd);
         if (const MenuItem* it = menu ? findItem(menu, e.cmd, MF_BYCOMMAND, nullptr) : nullptr)

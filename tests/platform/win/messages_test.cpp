@@ -125,6 +125,24 @@ TEST(Input, DoubleClicksNeedTheClassStyleAndCaptureRoutesMoves)
     ReleaseCapture();
 }
 
+TEST(Input, ADoubleClickOnAnIconRestoresItsWindow)
+{
+    host::Session s;
+    const HWND w = makeWindow("Iconic", 0);
+    SetWindowLong(w, GWL_STYLE, GetWindowLong(w, GWL_STYLE) | WS_SYSMENU | WS_MINIMIZEBOX);
+    ShowWindow(w, SW_MINIMIZE);
+    s.pump();
+    ASSERT_TRUE(IsIconic(w));
+    RECT icon;
+    GetWindowRect(w, &icon);
+    s.doubleClick((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+    s.pump();
+    EXPECT_FALSE(IsIconic(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(200, r.right - r.left);
+}
+
 TEST(Controls, EditLimitUndoAndReadOnly)
 {
     host::Session s;
