@@ -65,6 +65,11 @@ bool usableBlockSize(uint32_t size)
     return size == 512 || size == 1024;
 }
 
+bool sameText(const char* a, const char* b)
+{
+    return std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<ScsiData> TapeDevice::transferBuffer_;
@@ -398,10 +403,7 @@ EngineErrorCode TapeDevice::openSet(int mode, int flag)
         writing_ = true;
         if (firstBlockSize_ == 0)
             firstBlockSize_ = blockSize_;
-        if (drive_->tapeEndOfData() == 1)
-            return eEngineOk;
-        keepSense();
-        return eEndOfDataNotFound;
+        return findAppendPoint();
     }
     writing_ = false;
     if (const EngineErrorCode rc = rewind(0))
@@ -417,7 +419,9 @@ EngineErrorCode TapeDevice::openSet(int mode, int flag)
     work.setFormatVersion(media().getFormatVersion());
     EngineErrorCode rc = readSetHeader(&work);
     while (rc == eEngineOk || rc == eVolumeStartRecord) {
-        if (work.getSetDate() == media().getSetDate() && work.getSetTime() == media().getSetTime())
+        // Sets are told apart by more than their 2-second time stamp.
+        if (work.getSetDate() == media().getSetDate() && work.getSetTime() == media().getSetTime() &&
+            sameText(work.setName(), media().setName()) && sameText(work.setComment(), media().setComment()))
             return eEngineOk;
         clearFrame();
         if (const EngineErrorCode probed = format_->probeEndOfData(work, *drive_)) {
@@ -427,6 +431,46 @@ EngineErrorCode TapeDevice::openSet(int mode, int flag)
         rc = readSetHeader(&work);
     }
     return rc;
+}
+
+EngineErrorCode TapeDevice::findAppendPoint()
+{
+    if (rewind(1) != eEngineOk)
+        return eEndOfDataNotFound;
+    uint32_t marks = 0;
+    bool behindMark = false;
+    for (;;) {
+        uint32_t skipped = 0;
+        if (!behindMark && drive_->tapeSkip(1, skipped, eSkipMarks) != 0)
+            break;
+        marks += behindMark ? 0 : 1;
+        behindMark = false;
+        ScsiData block(blockSize_, frameAddress(0), eConventionalMemory);
+        if (drive_->tapeRead(block, 1, 0) == eScsiSuccess) {
+            // A full volume's continuation record is the last thing on it.
+            if (format_->recordType(frame()) == eVolumeEndRecord)
+                return eEngineOk;
+            continue;
+        }
+        keepSense();
+        if (senseKey(senseData_) == kBlankCheck)
+            return eEngineOk;
+        if ((senseData_.getByte(2) & kFilemarkBit) == 0)
+            return eEndOfDataNotFound;
+        ++marks;
+        behindMark = true;
+    }
+    keepSense();
+    if (marks == 0)
+        return eEndOfDataNotFound;
+    // The data behind the last mark end without a mark of their own: a set that was never
+    // closed, which the new set replaces.
+    uint32_t skipped = 0;
+    if (rewind(1) != eEngineOk || drive_->tapeSkip(marks, skipped, eSkipMarks) != 0) {
+        keepSense();
+        return eEndOfDataNotFound;
+    }
+    return eEngineOk;
 }
 
 void TapeDevice::releaseWriting()

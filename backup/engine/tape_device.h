@@ -124,6 +124,8 @@ private:
     // record behind the mark kept as the frame's unread start.
     EngineErrorCode recordBehindMark();
     void releaseWriting();
+    // Behind the last set closed by its mark; a set a stopped program left open is replaced.
+    EngineErrorCode findAppendPoint();
     // The trailer behind the last record of a rebuilt catalog; a set that ended inside a
     // file's data first marks that file cut short.
     EngineErrorCode endRebuiltSet(bool truncated);

@@ -186,14 +186,15 @@ protected:
     // The progress dialog's loop: budget 32768; a blank cartridge for event 6, the cartridge
     // of the asked volume for event 8, its header read as the dialog's check does, each
     // answered with run word 5.
-    Seen drive(Operation& op, DriveList* list, BackupDevice* device, CatalogFile* catalog)
+    // A `callLimit` below the run's length plays a program stopped in the middle.
+    Seen drive(Operation& op, DriveList* list, BackupDevice* device, CatalogFile* catalog, int callLimit = 100000)
     {
         Seen seen;
         op.status.run = 0;
         op.status.event = 0;
         op.status.subtype = 10;
         op.status.stepBudget = 32768;
-        while (seen.calls < 100000) {
+        while (seen.calls < callLimit) {
             ++seen.calls;
             op.run(list, device, catalog);
             if (op.status.event == -1 && (op.status.subtype == 12 || op.status.subtype == 13))
@@ -486,6 +487,55 @@ TEST_P(TapeRunTest, TwoSetsOnOneCartridgeRebuiltSetBySetAndFileByFile)
         EXPECT_EQ(catalogRecords(newest->getName()), catalogRecords(second));
         EXPECT_EQ(catalogRecords(oldest->getName()), catalogRecords(first));
     }
+}
+
+// A backup stopped in the middle leaves frames behind the last set with no mark to close them.
+// The next backup, in the same 2 seconds, takes their place: both complete sets restore and
+// are rebuilt, and nothing of the stopped one is found.
+TEST_P(TapeRunTest, AnAppendReplacesASetThatAStoppedBackupLeftOpen)
+{
+    const uint16_t ecc = GetParam();
+    makeTree();
+    insert(3);
+    uint32_t completed = 0;
+    const std::string first = backUp(ecc, &completed, false);
+    const auto closed = std::filesystem::file_size(cartridge(3));
+    test_support::setVirtualClock(1996, 3, 15, 11, 5);
+    {
+        EngineErrorCode rc = 0;
+        CatalogFile catalog("F:\\CAT\\", &rc);
+        CatalogSetHeader header;
+        ASSERT_EQ(catalog.writeHeader(header), 0);
+        TapeDevice device(0, 2, 0, "SIM");
+        device.exchangeMediaInfo(std::make_unique<MediaInfo>());
+        ASSERT_EQ(device.readMediaHeader(nullptr), 0);
+        DriveList list;
+        list.findDrive(2)->setTagState(1);
+        BackupOperation stopped(static_cast<uint16_t>(0));
+        drive(stopped, &list, &device, &catalog, 25);
+        ASSERT_NE(stopped.status.run, 4);
+    }
+    ASSERT_GT(std::filesystem::file_size(cartridge(3)), closed + 32768);
+    test_support::setVirtualClock(1996, 3, 15, 11, 5);
+    const std::string second = backUp(ecc, &completed, true);
+    {
+        CatalogFile stored(second.c_str());
+        ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+        const Seen restored = restoreTo(stored, "D:\\OUT", &completed, 3);
+        EXPECT_EQ(restored.fatal, 0);
+        EXPECT_TRUE(restored.failedFiles.empty());
+        expectSameTree("C:\\SRC", "D:\\OUT\\SRC");
+    }
+    const Seen rebuilt = rebuild(3);
+    EXPECT_EQ(rebuilt.fatal, 20);
+    CatalogDirectory found("F:\\REBUILT");
+    CatalogFile* newest = found.first(true);
+    ASSERT_NE(newest, nullptr);
+    CatalogFile* oldest = found.next();
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(found.next(), nullptr);
+    EXPECT_EQ(catalogRecords(newest->getName()), catalogRecords(second));
+    EXPECT_EQ(catalogRecords(oldest->getName()), catalogRecords(first));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uint16_t{0}),
