@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/pc/machine_profile.h"
+#include "platform/scsibus/fat_volume.h"
 
 namespace scsibus {
 
@@ -63,33 +64,25 @@ bool OpticalCartridge::format(const BlankFormat& blank, std::string& error)
     nextAvailable_ = kInitialDataSector;
     lastMark_ = initialMark_;
     written_.assign(sectors_, 0);
-    if (!saveHeader() || !image_.write(mapOffset(), written_.data(), sectors_)) {
+    // The file spans every sector, so that other tools find each volume whole; never-written
+    // sectors stay holes.
+    if (!saveHeader() || !image_.write(mapOffset(), written_.data(), sectors_) || !image_.truncate(sectorOffset(sectors_))) {
         error = "the blank cartridge cannot be written";
         return false;
     }
-    // The boot sector: one FAT and 20 reserved sectors in the family's own layout.
-    std::vector<uint8_t> boot(sectorSize_, 0);
-    boot[0] = 0xEB;
-    boot[1] = 0x3C;
-    boot[2] = 0x90;
-    std::memcpy(boot.data() + 3, "IBM TVK6", 8);
-    put16(boot.data() + 11, sectorSize_);
-    boot[13] = 4;
-    put16(boot.data() + 14, kBootSectorFatReserved);
-    boot[16] = 1;
-    put16(boot.data() + 17, 512);
-    const uint32_t dataSectors = sectors_ - kInitialDataSector;
-    put16(boot.data() + 19, dataSectors < 0x10000 ? static_cast<uint16_t>(dataSectors) : 0);
-    boot[21] = 0xF0;
-    put16(boot.data() + 22, 8);
-    put32(boot.data() + 32, dataSectors < 0x10000 ? 0 : dataSectors);
-    boot[38] = 0x29;
-    put32(boot.data() + 39, 0x19941024);
-    std::memcpy(boot.data() + 43, "NO NAME    ", 11);
-    std::memcpy(boot.data() + 54, "FAT16   ", 8);
-    boot[sectorSize_ - 2] = 0x55;
-    boot[sectorSize_ - 1] = 0xAA;
-    if (write(kInitialDataSector, boot.data()) != SectorResult::Ok || !setNextAvailable(kInitialDataSector + 1)) {
+    // The boot sector of a FAT volume over the data area in the family's own layout: one FAT,
+    // 20 reserved sectors. The rest of the file system is the high-level format's.
+    FatLayout v;
+    v.sectorSize = sectorSize_;
+    v.sectors = (marksAtEnd() ? initialMark_ : sectors_) - kInitialDataSector;
+    v.reserved = kBootSectorFatReserved;
+    v.sectorsPerCluster = 4;
+    v.serial = 0x19941024;
+    v.oem = "IBM TVK6";
+    for (v.sectorsPerFat = fatSectorsNeeded(v); v.clusters() > kMaxFat16Clusters; v.sectorsPerFat = fatSectorsNeeded(v))
+        v.sectorsPerCluster = static_cast<uint8_t>(v.sectorsPerCluster * 2);
+    if (write(kInitialDataSector, fatBootSector(v).data()) != SectorResult::Ok ||
+        !setNextAvailable(kInitialDataSector + 1)) {
         error = "the boot sector cannot be written";
         return false;
     }

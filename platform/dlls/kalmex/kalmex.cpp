@@ -1,12 +1,15 @@
 #include "platform/dlls/kalmex/kalmex.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/dos_time.h"
 #include "platform/drivers/optical_system.h"
+#include "platform/scsibus/fat_volume.h"
 
 namespace {
 
@@ -57,14 +60,7 @@ uint32_t fatBytes(uint16_t code)
 // One volume of a format: where it lies and how its FAT file system is laid out.
 struct Volume {
     uint32_t start = 0;
-    uint32_t sectors = 0;
-    uint16_t reserved = 0;
-    uint8_t fats = 1;
-    uint16_t sectorsPerFat = 0;
-    uint16_t rootSectors = 0;
-    uint8_t sectorsPerCluster = 1;
-
-    uint32_t systemSectors() const { return reserved + static_cast<uint32_t>(fats) * sectorsPerFat + rootSectors; }
+    scsibus::FatLayout fat;
 };
 
 // False when the volume cannot hold its system area and a few clusters.
@@ -74,19 +70,21 @@ bool planVolume(const scsibus::OpticalCartridge& c, const KFormParams& block, ui
     const uint32_t fat = fatBytes(block.getFatSizeCode());
     if (fat == 0 || fat / size == 0)
         return false;
-    v.sectors = volumeSectors;
-    v.reserved = block.getDosMediaFormat() == 1 ? kDosReserved : kFamilyReserved;
-    v.fats = block.getTwoFats() == 1 ? 2 : 1;
-    v.sectorsPerFat = static_cast<uint16_t>(fat / size);
-    v.rootSectors = static_cast<uint16_t>((kRootEntries * 32u + size - 1) / size);
-    if (v.systemSectors() >= volumeSectors)
+    scsibus::FatLayout& f = v.fat;
+    f.sectorSize = size;
+    f.sectors = volumeSectors;
+    f.reserved = block.getDosMediaFormat() == 1 ? kDosReserved : kFamilyReserved;
+    f.fats = block.getTwoFats() == 1 ? 2 : 1;
+    f.sectorsPerFat = static_cast<uint16_t>(fat / size);
+    f.rootEntries = kRootEntries;
+    f.oem = block.getDosMediaFormat() == 1 ? "MSDOS5.0" : "IBM TVK6";
+    if (f.systemSectors() >= volumeSectors)
         return false;
-    const uint32_t entries = fat / 2 - 2;
-    const uint32_t data = volumeSectors - v.systemSectors();
-    v.sectorsPerCluster = 1;
-    while (data / v.sectorsPerCluster > entries && v.sectorsPerCluster < 128)
-        v.sectorsPerCluster = static_cast<uint8_t>(v.sectorsPerCluster * 2);
-    return data / v.sectorsPerCluster >= kMinimumClusters && data / v.sectorsPerCluster <= entries;
+    const uint32_t entries = std::min(fat / 2 - 2, scsibus::kMaxFat16Clusters);
+    f.sectorsPerCluster = 1;
+    while (f.clusters() > entries && f.sectorsPerCluster < 128)
+        f.sectorsPerCluster = static_cast<uint8_t>(f.sectorsPerCluster * 2);
+    return f.clusters() >= kMinimumClusters && f.clusters() <= entries;
 }
 
 // The data run from the initial data sector to the end, or to the marks when they lie at the end.
@@ -96,38 +94,23 @@ uint32_t dataSectors(const scsibus::OpticalCartridge& c)
     return (marksAtEnd ? c.lastMarkSector() : c.sectorCount()) - c.initialDataSector();
 }
 
-std::vector<uint8_t> bootSector(const scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v,
-                                uint16_t index)
+// The volume's own parts of its layout: its place, serial number and label.
+void nameVolume(const scsibus::OpticalCartridge& c, const KFormParams& block, uint16_t index, Volume& v)
 {
-    const uint16_t size = c.sectorSize();
-    std::vector<uint8_t> boot(size, 0);
-    boot[0] = 0xEB;
-    boot[1] = 0x3C;
-    boot[2] = 0x90;
-    std::memcpy(boot.data() + 3, block.getDosMediaFormat() == 1 ? "MSDOS5.0" : "IBM TVK6", 8);
-    put16(boot.data() + 11, size);
-    boot[13] = v.sectorsPerCluster;
-    put16(boot.data() + 14, v.reserved);
-    boot[16] = v.fats;
-    put16(boot.data() + 17, kRootEntries);
-    put16(boot.data() + 19, v.sectors < 0x10000 ? static_cast<uint16_t>(v.sectors) : 0);
-    boot[21] = 0xF0;
-    put16(boot.data() + 22, v.sectorsPerFat);
-    put32(boot.data() + 28, v.start - c.initialDataSector());
-    put32(boot.data() + 32, v.sectors < 0x10000 ? 0 : v.sectors);
-    boot[36] = 0x80;
-    boot[38] = 0x29;
     const dos::DateTime now = dos::clock().now();
-    put32(boot.data() + 39, static_cast<uint32_t>(now.year) << 16 | static_cast<uint32_t>(now.month) << 12 |
-                                static_cast<uint32_t>(now.day) << 7 | static_cast<uint32_t>(index));
+    v.fat.hiddenSectors = v.start - c.initialDataSector();
+    v.fat.serial = static_cast<uint32_t>(now.year) << 16 | static_cast<uint32_t>(now.month) << 12 |
+                   static_cast<uint32_t>(now.day) << 7 | static_cast<uint32_t>(index);
     char label[KFormParams::kLabelLength];
     block.getVolumeLabel(index, label);
-    std::memset(boot.data() + 43, ' ', 11);
-    std::memcpy(boot.data() + 43, label, std::strlen(label));
-    std::memcpy(boot.data() + 54, "FAT16   ", 8);
-    boot[size - 2] = 0x55;
-    boot[size - 1] = 0xAA;
-    return boot;
+    v.fat.label = label;
+}
+
+uint32_t dosStamp()
+{
+    const dos::DateTime now = dos::clock().now();
+    return static_cast<uint32_t>(dos::packDate(now.year, now.month, now.day)) << 16 |
+           dos::packTime(now.hour, now.minute, now.second);
 }
 
 uint16_t sectorError(scsibus::SectorResult result)
@@ -140,31 +123,23 @@ uint16_t sectorError(scsibus::SectorResult result)
 }
 
 // A rewritable volume: zeroed when asked, then boot sector, empty FATs and root directory.
-uint16_t formatRewritable(scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v, uint16_t index)
+uint16_t formatRewritable(scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v)
 {
     uint16_t error = 0;
-    if (block.getZeroMedia() == 1 && (error = sectorError(c.zero(v.start, v.sectors))) != 0)
+    if (block.getZeroMedia() == 1 && (error = sectorError(c.zero(v.start, v.fat.sectors))) != 0)
         return error;
-    if ((error = sectorError(c.zero(v.start + 1, v.systemSectors() - 1))) != 0)
+    if ((error = sectorError(c.zero(v.start + 1, v.fat.systemSectors() - 1))) != 0)
         return error;
-    if ((error = sectorError(c.write(v.start, bootSector(c, block, v, index).data()))) != 0)
-        return error;
-    std::vector<uint8_t> fat(c.sectorSize(), 0);
-    const uint8_t head[4] = {0xF0, 0xFF, 0xFF, 0xFF};
-    std::memcpy(fat.data(), head, sizeof head);
-    for (uint8_t f = 0; f < v.fats; ++f)
-        if ((error = sectorError(c.write(v.start + v.reserved + static_cast<uint32_t>(f) * v.sectorsPerFat, fat.data()))) != 0)
-            return error;
-    return 0;
+    return sectorError(scsibus::writeFatVolume(c, v.start, v.fat, dosStamp()));
 }
 
 // A write-once cartridge is formatted once: boot sectors where none stands yet, then the
 // original checkpoint from which its history marks count.
-uint16_t formatWriteOnce(scsibus::OpticalCartridge& c, const KFormParams& block, const Volume& v, uint16_t index)
+uint16_t formatWriteOnce(scsibus::OpticalCartridge& c, const Volume& v)
 {
     if (c.isWritten(v.start))
         return 0;
-    return sectorError(c.write(v.start, bootSector(c, block, v, index).data()));
+    return sectorError(c.write(v.start, scsibus::fatBootSector(v.fat).data()));
 }
 
 uint16_t writeCheckpoint(scsibus::OpticalCartridge& c, const drivers::OpticalDriverIdentity& identity)
@@ -267,9 +242,10 @@ uint16_t KFORMAT(HWND, KFormParams* block)
         if (!planVolume(*c, *block, each, plan[i]))
             return kKalmexTooSmall;
         plan[i].start = c->initialDataSector() + i * each;
+        nameVolume(*c, *block, i, plan[i]);
     }
     for (uint16_t i = 0; i < volumes; ++i) {
-        error = c->isWorm() ? formatWriteOnce(*c, *block, plan[i], i) : formatRewritable(*c, *block, plan[i], i);
+        error = c->isWorm() ? formatWriteOnce(*c, plan[i]) : formatRewritable(*c, *block, plan[i]);
         if (error != 0)
             return error;
     }
@@ -293,9 +269,9 @@ const uint8_t* KFINFO(KFormParams* block)
         if (!planVolume(*c, *block, dataSectors(*c) / volumes, v))
             break;
         put16(gTable + 2 * i, volumes);
-        put32(gTable + 32 + 4 * i, v.sectors);
+        put32(gTable + 32 + 4 * i, v.fat.sectors);
         put16(gTable + 96 + 2 * i, 1);
-        put16(gTable + 128 + 2 * i, v.sectorsPerCluster);
+        put16(gTable + 128 + 2 * i, v.fat.sectorsPerCluster);
     }
     return gTable;
 }

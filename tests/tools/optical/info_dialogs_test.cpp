@@ -79,7 +79,7 @@ TEST_F(InfoDialogs, MediaInformationByTheCartridgesFormat)
     ASSERT_TRUE(d);
     for (const auto& [id, text] :
          {std::pair<int, std::string>{112, "REWRITABLE"}, {113, "None"}, {114, "512 bytes"}, {115, "512 bytes"},
-          {116, "2,048 bytes"}, {101, "512"}, {102, "512"}, {103, "128"}, {119, "FAT16   "}, {118, "1"},
+          {116, "2,048 bytes"}, {101, "512"}, {102, "512"}, {103, "128"}, {119, "FAT12   "}, {118, "1"},
           {106, stampDateText(1, 6, 1994)}, {107, stampTimeText(9, 0, 0, 0)}})
         EXPECT_EQ(itemText(d, id), text) << id;
     EXPECT_TRUE(boxChecked(d, 100)) << "removable";

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,10 +86,13 @@ TEST_F(KalmexTest, BothLayoutsAreWrittenAndRecognisedByTheDrive)
         EXPECT_EQ(boot[16], c.fats);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(boot.data() + 43), 11), "VOLUME_0001");
         EXPECT_EQ(boot[510], 0x55);
-        // The first FAT begins with the media byte; the root directory is empty and readable.
+        // The first FAT begins with the media byte; the root directory holds the volume label.
         const uint32_t fat = rewritable().initialDataSector() + c.reserved;
         EXPECT_EQ(sector(rewritable(), fat)[0], 0xF0);
-        EXPECT_EQ(sector(rewritable(), fat + 128u * c.fats)[0], 0x00);
+        const std::vector<uint8_t> root = sector(rewritable(), fat + 128u * c.fats);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(root.data()), 11), "VOLUME_0001");
+        EXPECT_EQ(root[11], 0x08);
+        EXPECT_EQ(root[32], 0x00);
         TavikMediaFormat format = 0;
         ASSERT_EQ(ScsiTavikDrive('F').getMediaFormat(format), 1);
         EXPECT_EQ(format, c.format);
@@ -156,6 +165,87 @@ TEST_F(KalmexTest, TheVolumeTableListsEveryCountThatFitsAndEnds)
 
     KFormParams none = block('Q');
     EXPECT_EQ(KFormVolumeTable(KFINFO(&none)).getVolumeCount(0), 0);
+}
+
+// What other FAT tools make of a volume: fsck.fat's and mdir's verdicts and mdir's listing.
+struct ToolVerdict {
+    int fsck = -1;
+    int mdir = -1;
+    std::string fsckOutput;
+    std::string listing;
+};
+
+ToolVerdict checkWithFatTools(const std::string& image, const scsibus::OpticalCartridge& c, uint32_t start,
+                              uint32_t sectors, const std::string& dir)
+{
+    const uint64_t offset = scsibus::kCartridgeHeaderLength + (c.sectorCount() + 511u) / 512u * 512u +
+                            uint64_t{start} * c.sectorSize();
+    std::ifstream in(image, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::vector<char> bytes(uint64_t{sectors} * c.sectorSize());
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::string volume = dir + "/volume.img";
+    std::ofstream(volume, std::ios::binary | std::ios::trunc).write(bytes.data(), in.gcount());
+    const std::string listing = dir + "/mdir.txt";
+    ToolVerdict v;
+    v.fsck = std::system(("fsck.fat -n '" + volume + "' > '" + listing + "' 2>&1").c_str());
+    std::ifstream checked(listing);
+    v.fsckOutput.assign(std::istreambuf_iterator<char>(checked), {});
+    v.mdir = std::system(("mdir -i '" + image + "@@" + std::to_string(offset) + "' :: > '" +
+                          listing + "' 2>&1").c_str());
+    std::ifstream text(listing);
+    v.listing.assign(std::istreambuf_iterator<char>(text), {});
+    return v;
+}
+
+TEST_F(KalmexTest, EveryVolumePassesTheFatToolsAndTakesNoRoomItDoesNotUse)
+{
+    // A rewritable cartridge of the default size, for 16-bit FATs.
+    std::string error;
+    const std::string big = pc.pc().file("big.img");
+    ASSERT_TRUE(scsibus::OpticalCartridge::create(big, scsibus::CartridgeClass::Rewritable, 65536, 512, error)) << error;
+    auto bigCartridge = std::make_shared<scsibus::OpticalCartridge>();
+    ASSERT_TRUE(bigCartridge->open(big, error)) << error;
+    drivers::opticalSystem().addDriver('G', bigCartridge, drivers::OpticalDriverIdentity{});
+    // Its blank boot sector has a FAT for each of its 16,339 clusters, and a geometry.
+    const std::vector<uint8_t> blankBoot = sector(*bigCartridge, bigCartridge->initialDataSector());
+    EXPECT_EQ(blankBoot[22] | blankBoot[23] << 8, 64);
+    EXPECT_EQ(blankBoot[24], 32);
+    EXPECT_EQ(blankBoot[26], 64);
+
+    struct Case {
+        const char* what;
+        char letter;
+        std::string image;
+        KFormParams block;
+        const char* label;   // in mdir's listing
+    };
+    const Case cases[] = {
+        {"family layout, 12-bit FAT", 'F', pc.pc().file("rw.img"), block('F'), "is VOLUME_0001"},
+        {"DOS layout, two 4 KB FATs, two volumes", 'F', pc.pc().file("rw.img"), block('F', 2, 1, 1, 6), "is VOLUME_0001"},
+        {"three volumes of 16-bit FATs", 'G', big, block('G', 3), "is VOLUME_0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KFormParams p = c.block;
+        ASSERT_EQ(KFORMAT(0, &p), 0);
+        scsibus::OpticalCartridge& cartridge = *pc.driver(c.letter).cartridge();
+        const uint16_t volumes = p.getNumberOfVolumes();
+        const uint32_t each = (cartridge.sectorCount() - cartridge.initialDataSector()) / volumes;
+        for (uint16_t i = 0; i < volumes; ++i) {
+            const ToolVerdict v = checkWithFatTools(c.image, cartridge, cartridge.initialDataSector() + i * each, each,
+                                                    pc.pc().file(""));
+            EXPECT_EQ(v.fsck, 0) << "volume " << i << ": " << v.fsckOutput;
+            EXPECT_EQ(v.mdir, 0) << v.listing;
+            if (i == 0) {
+                EXPECT_NE(v.listing.find(c.label), std::string::npos) << v.listing;
+            }
+        }
+    }
+    // Sectors never written take no room on the host.
+    struct stat st {};
+    ASSERT_EQ(::stat(big.c_str(), &st), 0);
+    EXPECT_LT(uint64_t(st.st_blocks) * 512, 1024u * 1024u);
 }
 
 TEST(KalmexText, MessagesAreCutToTheBufferAndAlwaysEnd)
