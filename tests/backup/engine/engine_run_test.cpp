@@ -272,10 +272,12 @@ TEST_F(EngineRunTest, CatalogRebuiltFromTheSetFilesRestoresTheTree)
     {
         CatalogFile original(catalog.getName().c_str());
         DiskDevice device(&original);
+        device.setName("Set files on E:");
         RebuildOperation rebuild(&folder, 0);
         const Drive rebuilt = drive(rebuild, nullptr, &device, nullptr);
         ASSERT_EQ(rebuilt.fatal, 0);
         EXPECT_EQ(rebuild.status.event, 4);
+        EXPECT_EQ(device.getName(), "Set files on E:") << "the device keeps its name, not the last file's";
         EXPECT_EQ(rebuild.getCounter(Operation::eCompleted).get(nullptr), static_cast<uint32_t>(files - 1));
     }
     std::filesystem::remove(host('F', "FIRST/" + catalog.getFileNamePart()));
