@@ -794,6 +794,14 @@ void FileManFrame::releaseSets()
         fillPanes();
     }
     setCatalog_ = nullptr;
+    setsReleased_ = true;
+}
+
+void FileManFrame::refillSets()
+{
+    setsReleased_ = false;
+    if (setBox_ != nullptr)
+        setBox_->refill();
 }
 
 void FileManFrame::forgetTape(uint16_t tapeDate, uint16_t tapeTime, uint32_t volume)
@@ -805,8 +813,7 @@ void FileManFrame::forgetTape(uint16_t tapeDate, uint16_t tapeTime, uint32_t vol
     catalogDirectory_->deleteForTape(tapeDate, tapeTime, volume);
     releaseSets();
     catalogDirectory_->first(true);
-    if (setBox_ != nullptr)
-        setBox_->fill(nullptr, false);
+    refillSets();
 }
 
 void FileManFrame::searchBackups()
@@ -816,12 +823,14 @@ void FileManFrame::searchBackups()
     dialog.modal();
     if (setBox_ == nullptr)
         return;
-    if (dialog.getCatalogsChanged())
-        setBox_->refill();
+    // A Scan Media that found nothing has still released the sets the list showed.
+    const bool changed = dialog.getCatalogsChanged() || setsReleased_;
+    if (changed)
+        refillSets();
     if (dialog.getChosenCatalog() != nullptr)
         setBox_->selectSet(dialog.getChosenCatalog());
     CatalogFile* selected = setBox_->getSelectedSet();
-    if (selected != setCatalog_ || dialog.getCatalogsChanged()) {
+    if (selected != setCatalog_ || changed) {
         loadSetTree(selected);
         fillPanes();
     }

@@ -62,8 +62,10 @@ public:
 
     void searchBackups();
     // Before the catalog folder is read again: the set list and a tree made from a set let go
-    // of the catalog objects the reading replaces.
+    // of the catalog objects the reading replaces. Whoever releases the sets leaves the list
+    // empty until refillSets(), which a search does whether or not it found anything.
     void releaseSets();
+    void refillSets();
     void forgetTape(uint16_t tapeDate, uint16_t tapeTime, uint32_t volume);
     void updateStatusLine();
     void warnUnsupportedDrives();
@@ -143,6 +145,7 @@ private:
     TabEditBox* commentEdit_ = nullptr;
     SetListBox* setBox_ = nullptr;
     CatalogFile* setCatalog_ = nullptr;
+    bool setsReleased_ = false;   // the set list was emptied for a reading of the catalog folder
     uint8_t logFlag_ = 0;
     std::string logName_;
     char catalogFolder_[128] = {};

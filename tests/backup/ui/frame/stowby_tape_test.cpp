@@ -180,4 +180,53 @@ TEST_F(StowbyTest, TapeBackupAcrossTwoCartridgesRestoreOverTheOriginalsAndTheTap
     EXPECT_EQ(rescanReport.rfind("Restore Report - WEEKLY\n\nAll files successful.\n", 0), 0u) << rescanReport;
 }
 
+TEST_F(StowbyTest, AScanMediaThatFindsNothingKeepsTheBackupsToRestoreFrom)
+{
+    makeData(2000);
+    std::string backupReport, restoreReport;
+    tagDataFolder();
+    then("the name edit", [this] {
+        nameBackup("SMALL");
+        startOperation();
+    });
+    then("the offer to format the blank tape", [this] { return boxSays("is blank"); }, [this] { answer(IDYES); });
+    then("the format dialog", [this] { return active("Format Tape...") != 0; },
+         [this] { formatTapeAs(GetActiveWindow(), "TAPE ONE"); });
+    closeSummary(&backupReport);
+    then("a fresh tape", [this] { return frameReady(); }, [this] {
+        // A tape of its own, formatted a minute later.
+        session_.advance(60000);
+        insertCartridge("third.tap");
+        menu('U', "f");
+    });
+    then("its format", [this] { return active("Format Tape...") != 0; },
+         [this] { formatTapeAs(GetActiveWindow(), "FRESH"); });
+    then("restore mode", [this] { return frameReady(); }, [this] { menu('U', "r"); });
+    then("find backup", [this] { return frameReady() && frame()->getMode() == FileManFrame::eRestoreMode; },
+         [this] { menu('F', "b"); });
+    then("find on the tape", [this] { return active("Find Backup") != 0; }, [this] { answer(IDOK); });
+    then("the backup list", [this] { return active("Backup List - ") != 0; }, [this] { answer(2505); });
+    then("the list after a scan that found nothing", [this] { return active("Backup List - ") != 0 || activeBox() != 0; },
+         [this] {
+             EXPECT_EQ(SendMessage(GetDlgItem(GetActiveWindow(), 2501), LB_GETCOUNT, 0, 0), 0);
+             press(GetActiveWindow(), IDCANCEL);
+         });
+    then("restore from the catalog still listed", [this] { return frameReady(); }, [this] {
+        ASSERT_NE(frame()->getSetListBox()->getSelectedSet(), nullptr);
+        EXPECT_EQ(frame()->getSetListBox()->getSelectedSet()->getSetName(), "SMALL");
+        std::filesystem::remove(host("drive_c/DATA/NOTES.TXT"));
+        startOperation();
+    });
+    then("the set's tape", [this] { return boxSays("\"TAPE ONE\""); }, [this] {
+        insertCartridge("first.tap");
+        answer(IDOK);
+    });
+    then("replace all", [this] { return active("Confirm File Replace") != 0; }, [this] { press(GetActiveWindow(), 1706); });
+    closeSummary(&restoreReport);
+    then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
+    runProgram();
+    EXPECT_EQ(restoreReport.rfind("Restore Report - SMALL\n\nAll files successful.\n", 0), 0u) << restoreReport;
+    EXPECT_EQ(read("drive_c/DATA/NOTES.TXT"), "Notes of the week.\r\n");
+}
+
 }  // namespace
