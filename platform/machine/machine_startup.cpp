@@ -121,7 +121,7 @@ bool createDefaultMachine(const std::string& path, std::string& error)
     if (std::filesystem::exists(disc, ec))
         return true;
     scsibus::ToneDiscSpec spec;
-    spec.tones = {{3, 440}, {3, 550}, {3, 660}};
+    spec.tones = scsibus::defaultTones();
     return scsibus::writeToneDisc(disc.string(), spec, error);
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/dos/text_case.h"
+#include "platform/scsibus/cd_sector_code.h"
 
 namespace scsibus {
 
@@ -386,9 +387,11 @@ bool CdImage::readRaw(uint32_t sector, uint8_t* out)
         return false;
     uint32_t relative = sector - t->start;
     if (t->mode == CdTrackMode::Mode1Cooked) {
-        std::memset(out, 0, kCdRawSectorSize);
         cdRawHeader(sector, out);
-        return readCooked(sector, out + 16);
+        if (!readCooked(sector, out + 16))
+            return false;
+        cdMode1ErrorCodes(out);
+        return true;
     }
     if (relative >= t->fileSectors) {
         std::memset(out, 0, kCdRawSectorSize);

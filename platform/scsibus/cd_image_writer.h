@@ -14,6 +14,15 @@ struct ToneTrack {
     uint32_t frequencyHz = 440;
 };
 
+// The shortest track the Red Book allows.
+constexpr uint32_t kCdMinimumTrackSeconds = 4;
+
+// The default PC's disc: three tones of the shortest length.
+inline std::vector<ToneTrack> defaultTones()
+{
+    return {{kCdMinimumTrackSeconds, 440}, {kCdMinimumTrackSeconds, 550}, {kCdMinimumTrackSeconds, 660}};
+}
+
 struct ToneDiscSpec {
     std::vector<ToneTrack> tones;
     uint32_t dataSectors = 0;   // a MODE1/2352 first track of this many sectors; 0 for none

@@ -40,7 +40,7 @@ int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err)
     for (size_t i = 0; i < args.size(); ++i) {
         uint32_t value = 0;
         if (args[i] == "--data" && i + 1 < args.size() && parseCount(args[i + 1], kMaxDataSectors, value)) {
-            spec.dataSectors = std::max<uint32_t>(value, 18);
+            spec.dataSectors = value;
             ++i;
         } else if (args[i] == "--upc" && i + 1 < args.size()) {
             spec.upc = args[++i];
@@ -61,8 +61,16 @@ int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err)
         err << "tavikpc: a UPC has 13 digits, not \"" << spec.upc << "\"\n";
         return 2;
     }
+    constexpr uint32_t kShortest = scsibus::kCdMinimumTrackSeconds;
+    const bool shortTone = std::any_of(spec.tones.begin(), spec.tones.end(),
+                                       [](const scsibus::ToneTrack& t) { return t.seconds < kShortest; });
+    if (shortTone || (spec.dataSectors != 0 && spec.dataSectors < kShortest * scsibus::kCdFramesPerSecond)) {
+        err << "tavikpc: a track lasts at least " << kShortest << " seconds (a data track "
+            << kShortest * scsibus::kCdFramesPerSecond << " sectors)\n";
+        return 2;
+    }
     if (spec.tones.empty())
-        spec.tones = {{3, 440}, {3, 550}, {3, 660}};
+        spec.tones = scsibus::defaultTones();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         err << "tavikpc: " << path << " exists; it is left as it is\n";

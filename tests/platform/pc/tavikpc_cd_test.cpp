@@ -58,9 +58,9 @@ TEST_F(TavikpcDiscs, MakeInsertAndEjectADisc)
 {
     const std::string cue = (dir_ / "tones.cue").string();
     std::string output;
-    ASSERT_EQ(run("make-cd '" + cue + "' --upc 0123456789012 1 2", &output), 0) << output;
+    ASSERT_EQ(run("make-cd '" + cue + "' --upc 0123456789012 4 5", &output), 0) << output;
     EXPECT_NE(output.find("2 audio tracks"), std::string::npos) << output;
-    EXPECT_EQ(fs::file_size(dir_ / "tones.bin"), 3u * 75 * 2352);
+    EXPECT_EQ(fs::file_size(dir_ / "tones.bin"), 9u * 75 * 2352);
     EXPECT_NE(run("make-cd '" + cue + "'"), 0);   // never over an existing disc
 
     ASSERT_EQ(run("insert-disc 0:5 '" + cue + "'", &output), 0) << output;
@@ -83,6 +83,8 @@ TEST_F(TavikpcDiscs, RefusesWhatIsNotADiscOrNotADrive)
         {"eject-disc zero", "is not a SCSI address"},
         {"make-cd a.cue --upc 123", "a UPC has 13 digits"},
         {"make-cd a.cue 0", "usage"},
+        {"make-cd a.cue 4 3", "a track lasts at least 4 seconds"},
+        {"make-cd a.cue --data 299", "a data track 300 sectors"},
     };
     for (const Case& c : cases) {
         std::string output;

@@ -180,4 +180,50 @@ TEST_F(CdImageTest, IndependentReaderSplitsTheImageIntoTheSameTracks)
     }
 }
 
+// Raw data sectors, written or made from a cooked track, carry the EDC and parity a drive checks,
+// and the data track is an ISO 9660 volume other tools read.
+TEST_F(CdImageTest, DataSectorsPassTheChecksOfOtherTools)
+{
+    std::string error;
+    ASSERT_TRUE(scsibus::writeToneDisc(path("mixed.cue"), mixedDisc(), error)) << error;
+    auto sectorsCheck = [&](const std::string& bin, uint32_t count) {
+        return std::system(("python3 " TAVIK_SOURCE_DIR "/tests/platform/scsibus/tools/check_cd_sectors.py '" +
+                            path(bin) + "' 0 " + std::to_string(count) + " >&2")
+                               .c_str());
+    };
+    EXPECT_EQ(sectorsCheck("mixed.bin", 40), 0);
+
+    std::ofstream(dir_ / "c.bin", std::ios::binary) << std::string(30 * 2048, '\x5A');
+    write("c.cue", "FILE \"c.bin\" BINARY\n TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n");
+    auto cooked = scsibus::CdImage::open(path("c.cue"), error);
+    ASSERT_TRUE(cooked) << error;
+    std::ofstream raw(dir_ / "raw.bin", std::ios::binary);
+    uint8_t sector[scsibus::kCdRawSectorSize];
+    for (uint32_t s = 0; s < 30; ++s) {
+        ASSERT_TRUE(cooked->readRaw(s, sector));
+        raw.write(reinterpret_cast<const char*>(sector), sizeof sector);
+    }
+    raw.close();
+    EXPECT_EQ(sectorsCheck("raw.bin", 30), 0);
+
+    // A sector changed by one bit fails the check: the checker sees what it should.
+    std::vector<uint8_t> bytes = contents(dir_ / "raw.bin");
+    bytes[2352 + 100] ^= 0x04;
+    std::ofstream(dir_ / "bad.bin", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 2 * 2352);
+    EXPECT_NE(sectorsCheck("bad.bin", 2), 0);
+
+    const std::string split = "cd '" + dir_.string() + "' && bchunk mixed.bin mixed.cue split >/dev/null 2>&1";
+    ASSERT_EQ(std::system(split.c_str()), 0);
+    const std::string info = "isoinfo -d -i '" + path("split01.iso") + "' > '" + path("d.txt") +
+                             "' 2>&1 && isoinfo -l -i '" + path("split01.iso") + "' > '" + path("l.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(info.c_str()), 0);
+    const std::vector<uint8_t> d = contents(dir_ / "d.txt");
+    const std::string described(d.begin(), d.end());
+    EXPECT_NE(described.find("Volume id: TAVIK TEST"), std::string::npos) << described;
+    EXPECT_NE(described.find("Volume size is: 40"), std::string::npos) << described;
+    const std::vector<uint8_t> l = contents(dir_ / "l.txt");
+    const std::string listed(l.begin(), l.end());
+    EXPECT_NE(listed.find("Directory listing of /"), std::string::npos) << listed;
+}
+
 }  // namespace

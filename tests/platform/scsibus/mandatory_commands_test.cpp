@@ -45,7 +45,7 @@ protected:
         tape = std::make_unique<scsibus::TapeTarget>(profile(pc::DeviceKind::Tape, 1, tapeImage));
 
         scsibus::ToneDiscSpec disc;
-        disc.dataSectors = 20;
+        disc.dataSectors = 21;
         disc.tones = {{1, 440}};
         const std::string cue = (dir / "disc.cue").string();
         ASSERT_TRUE(scsibus::writeToneDisc(cue, disc, error)) << error;
