@@ -76,6 +76,9 @@ ProgressDlg::ProgressDlg(Operation* operation, DriveList* list, BackupDevice* de
     }
     pane_ = new ProgressPane(this, new zSizer(place.left, place.top, place.right - place.left, place.bottom - place.top));
     pane_->show();
+    // Centred on the screen: placed by a minimized frame it would sit at the screen's bottom
+    // edge with Stop and Pause out of reach.
+    centerDialog();
     show();
     const HCURSOR previous = SetCursor(LoadCursor(0, MAKEINTRESOURCE(IDC_WAIT)));
 

@@ -190,6 +190,41 @@ TEST_F(StowbyTest, ABackupStoppedInAFileReportsItAndRunsNoVerifyPass)
     EXPECT_NE(read("drive_c/STOWBY.LOG").find("Backup"), std::string::npos);
 }
 
+TEST_F(StowbyTest, AMinimizedRunIsStoppedFromItsCentredProgressDialog)
+{
+    makeData(400000);
+    WritePrivateProfileString("Backup", "MinimizeWhileRunning", "1", "PANORA.INI");
+    std::string report;
+    tagDataFolder();
+    then("the name", [this] { nameBackup("SMALLER"); });
+    chooseComboEntry("the DOS path entry", [this] { return frame()->getDeviceComboBox()->hwnd(); }, 0);
+    then("the path", [this] { return IsWindowVisible(frame()->getDosPathEdit()->hwnd()); }, [this] {
+        session_.clickCenter(frame()->getDosPathEdit()->hwnd());
+        session_.type("e:\\sets");
+        startOperation();
+    });
+    then("the progress in the big file", [] {
+        return ProgressDlg::current() != nullptr && ProgressDlg::current()->getPane()->getFile() == "big.dat";
+    }, [this] {
+        EXPECT_TRUE(IsIconic(frame()->hwnd()));
+        RECT r{};
+        GetWindowRect(ProgressDlg::current()->hwnd(), &r);
+        const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+        EXPECT_EQ(r.left, (screenW - (r.right - r.left)) / 2);
+        EXPECT_EQ(r.top, (screenH - (r.bottom - r.top)) / 2);
+        press(ProgressDlg::current()->hwnd(), IDCANCEL);
+    });
+    then("yes to the abort", [this] { return boxSays("Do you really wish to abort the operation?"); }, [this] { answer(IDYES); });
+    closeSummary(&report);
+    then("exit", [this] { return frameReady(); }, [this] {
+        EXPECT_FALSE(IsIconic(frame()->hwnd()));
+        menu('F', "x");
+    });
+    runProgram();
+    EXPECT_EQ(report.rfind("Backup Report - SMALLER\n\nOperation cancelled by user during:  C:\\DATA\\BIG.DAT\n", 0), 0u)
+        << report;
+}
+
 TEST_F(StowbyTest, WithoutConventionalMemoryForTheTapeBufferTheProgramSaysSoAndEnds)
 {
     std::vector<uint16_t> taken;
