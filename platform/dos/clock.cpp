@@ -53,13 +53,18 @@ DateTime civilFromSeconds(int64_t secondsSince1970)
     return t;
 }
 
+int64_t secondsFromCivil(const DateTime& moment)
+{
+    return daysFromCivil(moment.year, moment.month, moment.day) * 86400 + moment.hour * 3600 + moment.minute * 60 +
+           moment.second;
+}
+
 Clock::Clock() : hostStartMs_(hostMilliseconds()) {}
 
 void Clock::setVirtual(const DateTime& start)
 {
     virtual_ = true;
-    virtualStartSeconds_ = daysFromCivil(start.year, start.month, start.day) * 86400 +
-                           start.hour * 3600 + start.minute * 60 + start.second;
+    virtualStartSeconds_ = secondsFromCivil(start);
     virtualElapsedMs_ = start.hundredths * 10;
 }
 

@@ -41,6 +41,7 @@ private:
 // Days since 1 January 1970 of a civil date, and back; shared by everyone who packs dates.
 int64_t daysFromCivil(int year, unsigned month, unsigned day);
 DateTime civilFromSeconds(int64_t secondsSince1970);
+int64_t secondsFromCivil(const DateTime& moment);
 
 Clock& clock();
 

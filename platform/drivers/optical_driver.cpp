@@ -42,6 +42,15 @@ void put32m(uint8_t* p, uint32_t v)
         p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 uint8_t bcd(unsigned value) { return static_cast<uint8_t>((value / 10 % 10) << 4 | value % 10); }
+uint8_t fromBcd(uint8_t value) { return static_cast<uint8_t>((value >> 4) * 10 + (value & 0x0F)); }
+
+constexpr uint32_t kStampBytes = 7;
+constexpr uint32_t kVolumeIdLength = 11;
+constexpr uint32_t kMarkStampOffset = 14;
+// The FAT boot sector's extended record: its signature and the volume label.
+constexpr uint32_t kExtendedSignatureOffset = 38;
+constexpr uint8_t kExtendedSignature = 0x29;
+constexpr uint32_t kVolumeLabelOffset = 43;
 
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const uint8_t* p)
@@ -159,20 +168,33 @@ bool OpticalDriver::execute(uint32_t blockAddress, uint16_t& status)
     return true;
 }
 
-// Until a program sets the driver's time, it follows the PC's clock.
-void OpticalDriver::followClock()
+// The PC's clock until a program sets the driver's time; from then on that time runs on.
+void OpticalDriver::clockStamp(uint8_t* out) const
 {
-    if (timeSet_)
-        return;
-    const dos::DateTime now = dos::clock().now();
-    const uint8_t stamp[7] = {bcd(now.year / 100u), bcd(now.year % 100u), bcd(now.month), bcd(now.day),
-                              bcd(now.hour),        bcd(now.minute),      bcd(now.second)};
-    std::memcpy(stamp_, stamp, sizeof stamp);
+    const dos::DateTime now = dos::civilFromSeconds(dos::secondsFromCivil(dos::clock().now()) + clockOffset_);
+    const uint8_t stamp[kStampBytes] = {bcd(now.year / 100u), bcd(now.year % 100u), bcd(now.month), bcd(now.day),
+                                        bcd(now.hour),        bcd(now.minute),      bcd(now.second)};
+    std::memcpy(out, stamp, sizeof stamp);
+}
+
+// Both are kept on the cartridge: the format's original checkpoint (the oldest history mark)
+// carries its moment, and the boot sector's extended record the volume label. A cartridge
+// without them has neither (zeros).
+void OpticalDriver::cartridgeStamp(uint8_t* out) const
+{
+    std::memset(out, 0, kStampBytes + kVolumeIdLength);
+    uint8_t mark[scsibus::kHistoryMarkLength];
+    cartridge_->markAt(cartridge_->initialHistoryMarkSector() - 1, mark);
+    if (mark[0] != 0)
+        std::memcpy(out, mark + kMarkStampOffset, kStampBytes);
+    std::vector<uint8_t> boot(cartridge_->sectorSize());
+    if (cartridge_->read(cartridge_->initialDataSector(), boot.data()) == scsibus::SectorResult::Ok &&
+        boot[kExtendedSignatureOffset] == kExtendedSignature)
+        std::memcpy(out + kStampBytes, boot.data() + kVolumeLabelOffset, kVolumeIdLength);
 }
 
 void OpticalDriver::refreshRecords()
 {
-    followClock();
     uint8_t* r = dos::arena().atRealMode(records_, kRecordsLength);
     if (r == nullptr)
         return;
@@ -203,9 +225,9 @@ void OpticalDriver::refreshRecords()
     r[61] = autoReset_;
     r[70] = identity_.driveType;
     r[101] = identity_.adapter;
-    std::memcpy(r + kStampOffset, stamp_, 7);
     if (c == nullptr)
         return;
+    cartridgeStamp(r + kStampOffset);
     r[16] = c->writeProtect();
     put32(r + 17, c->formatAreaBase());
     put32(r + 21, c->currentMarkSector());
@@ -317,8 +339,7 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
         info.version[0] = identity_.major;
         info.version[1] = identity_.minor;
         info.version[2] = identity_.revision;
-        followClock();
-        std::memcpy(info.stamp, stamp_, 7);
+        clockStamp(info.stamp);
         if (cartridge_->writeHistoryMark(info) != scsibus::SectorResult::Ok)
             return {kOpticalFailed, kMediumError, 0x0C};
         return {};
@@ -327,8 +348,14 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
         const uint8_t* time = dos::arena().atRealMode(get32(block + 6), 8);
         if (time == nullptr)
             return {kOpticalFailed, kIllegalRequest, 0x24};
-        std::memcpy(stamp_, time, 7);
-        timeSet_ = true;
+        dos::DateTime set;
+        set.year = static_cast<uint16_t>(fromBcd(time[0]) * 100 + fromBcd(time[1]));
+        set.month = fromBcd(time[2]);
+        set.day = fromBcd(time[3]);
+        set.hour = fromBcd(time[4]);
+        set.minute = fromBcd(time[5]);
+        set.second = fromBcd(time[6]);
+        clockOffset_ = dos::secondsFromCivil(set) - dos::secondsFromCivil(dos::clock().now());
         return {};
     }
     case 16: {

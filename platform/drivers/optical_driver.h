@@ -73,7 +73,10 @@ private:
     Outcome serve(uint8_t* block, uint8_t command);
     Outcome sectors(uint8_t* block, bool write, bool logical);
     void refreshRecords();
-    void followClock();
+    // The driver's clock as seven BCD bytes (century, year, month, day, hour, minute, second).
+    void clockStamp(uint8_t* out) const;
+    // The time-stamp record of the mounted cartridge: when it was formatted and its volume's name.
+    void cartridgeStamp(uint8_t* out) const;
     bool mounted() const { return cartridge_ && cartridge_->isOpen() && mounted_; }
     void noteCartridgeChange();
 
@@ -87,8 +90,7 @@ private:
     uint8_t errorLogMode_ = 0;
     uint8_t dosMode_ = 0;
     uint8_t autoReset_ = 0;
-    uint8_t stamp_[7] = {};   // BCD century, year, month, day, hour, minute, second
-    bool timeSet_ = false;
+    int64_t clockOffset_ = 0;   // seconds the driver's clock runs ahead of the PC's, as a program set it
     uint16_t recordsSegment_ = 0;
     uint32_t records_ = 0;   // status, mark, parameters, time stamp, one after the other
     Outcome planned_;

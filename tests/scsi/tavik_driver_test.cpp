@@ -241,19 +241,44 @@ TEST_F(TavikDriverTest, SectorsRecordsAndCapacityFromTheCartridge)
     EXPECT_EQ(minimum, 150u);
 
     TavikTimeStamp stamp;
+    char volume[12];
+    ASSERT_EQ(drive.ioctlGetCurrentTimeStamp(stamp), eScsiSuccess);
+    EXPECT_EQ(stamp.getYear(), 0) << "never formatted: no date";
+    stamp.getVolumeId(volume);
+    EXPECT_STREQ(volume, "NO NAME    ");
+}
+
+// The time stamp record is the cartridge's: the moment of its first checkpoint, whenever it is
+// asked for. History marks carry the driver's clock, which runs on from a time a program set.
+TEST_F(TavikDriverTest, TheFormatDateStaysWithTheCartridgeAndMarksCarryTheDriversClock)
+{
+    TavikDriver drive('E');
+    IoctlErr err;
     dos::DateTime start;
     start.year = 1994;
     start.month = 10;
     start.day = 24;
+    start.hour = 10;
     dos::clock().setVirtual(start);
+    ASSERT_EQ(drive.ioctlWriteHistoryMark(4, 0, 0, 1, 0, err), eScsiSuccess);
+    dos::clock().advance(3 * 86400 * 1000);
+    TavikTimeStamp stamp;
     ASSERT_EQ(drive.ioctlGetCurrentTimeStamp(stamp), eScsiSuccess);
-    EXPECT_EQ(stamp.getYear(), 1994) << "the driver follows the PC's clock";
-    EXPECT_EQ(stamp.getMonth(), 10);
-    dos::clock().followHost();
+    EXPECT_EQ(std::vector<int>({stamp.getYear(), stamp.getMonth(), stamp.getDay(), stamp.getHour()}),
+              std::vector<int>({1994, 10, 24, 10}));
+
     EXPECT_EQ(drive.ioctlSetTime(0x19, 0x95, 0x03, 0x14, 0x10, 0x20, 0x30), eScsiSuccess);
+    dos::clock().advance(5000);
+    ASSERT_EQ(drive.ioctlWriteHistoryMark(4, 0, 0, 2, 0, err), eScsiSuccess);
+    TavikHistoryMark mark;
+    ASSERT_EQ(drive.ioctlGetCurrentHistoryMark(mark), eScsiSuccess);
+    mark.getTimeStamp(stamp);
+    EXPECT_EQ(std::vector<int>({stamp.getYear(), stamp.getMonth(), stamp.getDay(), stamp.getMinute(),
+                                stamp.getSeconds()}),
+              std::vector<int>({1995, 3, 14, 20, 35}));
     ASSERT_EQ(drive.ioctlGetCurrentTimeStamp(stamp), eScsiSuccess);
-    EXPECT_EQ(stamp.getYear(), 1995);
-    EXPECT_EQ(stamp.getMinute(), 20);
+    EXPECT_EQ(stamp.getYear(), 1994);
+    dos::clock().followHost();
 }
 
 TEST_F(TavikDriverTest, RelativeSectorsCountFromTheFormatArea)

@@ -3,7 +3,7 @@
 // with GOOD status (and the tape also answers the optional commands a disk answers).
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,7 +88,7 @@ protected:
     static Answer run(scsibus::Target& target, const Sent& c)
     {
         std::vector<uint8_t> buffer(c.length, 0);
-        std::memcpy(buffer.data(), c.out.data(), std::min<size_t>(c.out.size(), c.length));
+        std::copy_n(c.out.begin(), std::min<size_t>(c.out.size(), c.length), buffer.begin());
         scsibus::Request request(c.cdb.data(), static_cast<uint8_t>(c.cdb.size()), buffer.data(), c.length,
                                  c.direction);
         target.execute(request);

@@ -2,6 +2,8 @@
 // open them and read field by field: drive, driver, constraints, caching, media and last error.
 #include <gtest/gtest.h>
 
+#include "platform/dos/clock.h"
+#include "tavikdvr.h"
 #include "tests/tools/optical/optical_tools_fixture.h"
 #include "tools/device_texts.h"
 #include "tools/optical/media_info_dialogs.h"
@@ -80,8 +82,8 @@ TEST_F(InfoDialogs, MediaInformationByTheCartridgesFormat)
     for (const auto& [id, text] :
          {std::pair<int, std::string>{112, "REWRITABLE"}, {113, "None"}, {114, "512 bytes"}, {115, "512 bytes"},
           {116, "2,048 bytes"}, {101, "512"}, {102, "512"}, {103, "128"}, {119, "FAT12   "}, {118, "1"},
-          {106, stampDateText(1, 6, 1994)}, {107, stampTimeText(9, 0, 0, 0)}})
-        EXPECT_EQ(itemText(d, id), text) << id;
+          {104, "NO NAME    "}, {106, stampDateText(0, 0, 0)}, {107, stampTimeText(0, 0, 0, 0)}})
+        EXPECT_EQ(itemText(d, id), text) << id << ": no format of a date on this cartridge";
     EXPECT_TRUE(boxChecked(d, 100)) << "removable";
 
     AppTavikDrive worm('E');
@@ -92,6 +94,19 @@ TEST_F(InfoDialogs, MediaInformationByTheCartridgesFormat)
     EXPECT_EQ(itemText(d, 110), "0");
     EXPECT_EQ(itemText(d, 111), "0");
     EXPECT_EQ(itemText(d, 108), "227,840 bytes") << "from the next available sector 66 to the last, 511";
+
+    // The cartridge's first checkpoint dates its format, whenever the dialog is opened.
+    IoctlErr err;
+    const dos::DateTime formatted = dos::clock().now();
+    ASSERT_EQ(TavikDriver('E').ioctlWriteHistoryMark(4, 0, 0, 1, 0, err), eScsiSuccess);
+    dos::clock().advance(2 * 86400 * 1000 + 90 * 1000);
+    DestroyWindow(d);
+    worm.getMediaInfo(frame, statusLine);
+    d = shown("Worm Media Information");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(itemText(d, 106), stampDateText(formatted.day, formatted.month, formatted.year));
+    EXPECT_EQ(itemText(d, 107), stampTimeText(formatted.hour, formatted.minute, formatted.second, 0));
+    EXPECT_EQ(itemText(d, 104), "NO NAME    ");
 
     pc.target(2).eject();
     worm.getMediaInfo(frame, statusLine);
