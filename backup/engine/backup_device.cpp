@@ -665,7 +665,7 @@ EngineErrorCode BackupDevice::readFileFinish()
         discard = true;
     // What the buffer still holds must reach the disk before the copy may stand for the file.
     if (restore && !discard) {
-        if (const EngineErrorCode rc = dataFile_->commit()) {
+        if (const EngineErrorCode rc = dataFile_->sync()) {
             noteError(rc);
             fileStatus_ = kFileStatusCopyFailed;
             discard = true;

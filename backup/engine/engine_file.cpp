@@ -343,6 +343,14 @@ EngineErrorCode DataFile::commit()
     return errnoToCode(flush());
 }
 
+EngineErrorCode DataFile::sync()
+{
+    if (const EngineErrorCode rc = commit())
+        return rc;
+    errno = 0;
+    return dos::commit(dos::streamHandle(stream_)) == 0 ? eEngineOk : errnoToCode(lastError());
+}
+
 bool DataFile::describeOpen(uint32_t* size, uint16_t* date, uint16_t* time) const
 {
     if (stream_ == nullptr)

@@ -90,6 +90,9 @@ public:
     bool describeOpen(uint32_t* size, uint16_t* date, uint16_t* time) const;
     // Puts what the buffer holds on the disk.
     EngineErrorCode commit();
+    // The same, and the disk keeps it, so that a copy renamed over a file stands even
+    // after a power cut.
+    EngineErrorCode sync();
 
     static constexpr size_t kBufferSize = 64 * 1024;
 

@@ -270,6 +270,14 @@ int close(int handle)
     return 0;
 }
 
+int commit(int handle)
+{
+    const OpenFile* f = openFile(handle);
+    if (f == nullptr)
+        return fail(eBadF);
+    return ::fsync(f->fd) == 0 ? 0 : fromHost();
+}
+
 int64_t filelength(int handle)
 {
     OpenFile* f = openFile(handle);

@@ -39,6 +39,8 @@ int64_t lseek(int handle, int64_t offset, int origin);
 int close(int handle);
 int64_t filelength(int handle);
 int chsize(int handle, int64_t size);
+// Puts what was written through the handle on the disk itself (DOS's commit file).
+int commit(int handle);
 // A lock on a whole open file that every process of the PC sees (the lock of a file
 // shared on a network), held until unlockFile or the handle's close; -1 with eAcces when
 // another handle holds one.

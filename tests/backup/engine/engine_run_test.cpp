@@ -576,8 +576,15 @@ TEST_F(EngineRunTest, ARestoreKilledAnywhereLosesNoFile)
     resetDestination();
     ASSERT_EQ(run.runToEnd().exitCode, 0);
     int replaces = 0;
-    for (const test_support::FileChange& change : run.changes())
-        replaces += change.call.rfind("rename", 0) == 0 ? 1 : 0;
+    bool synced = false;
+    for (const test_support::FileChange& change : run.changes()) {
+        if (change.call.rfind("rename", 0) == 0) {
+            ++replaces;
+            EXPECT_TRUE(synced) << "a copy stands for its file only once on the disk";
+            synced = false;
+        }
+        synced = synced || change.call == "fsync";
+    }
     ASSERT_EQ(replaces, 3) << "one rename a file, nothing removed first";
 
     int killedWithACopy = 0;
