@@ -133,6 +133,7 @@ protected:
     MediaInfo& media();
     // The record of the file being written, for the volume that continues it.
     const FileRecordData& getCurrentRecord() const { return currentRecord_; }
+    const std::string& getCurrentPath() const { return currentPath_; }
     // Bytes of the current file that the medium has not taken yet.
     uint32_t getRemainingBytes() const { return fileSize_ - bytesMoved_; }
     void noteError(EngineErrorCode code);

@@ -1,5 +1,6 @@
 #include "backup/engine/disk_device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,13 @@ size_t countBackslashes(const std::string& text)
     for (const char c : text)
         count += c == '\\' ? 1 : 0;
     return count;
+}
+
+// A continued file's name: set files name it by its full path, older ones by the bare name.
+std::string baseName(const std::string& path)
+{
+    const size_t cut = path.rfind('\\');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 }  // namespace
@@ -524,8 +532,17 @@ EngineErrorCode DiskDevice::readVolumeHeader(int flag)
     DiskSetRecord volumeStart;
     if (const EngineErrorCode rc = readVolumeStart(&volumeStart))
         return rc;
-    if (flag == 0)
-        return readSetHeader(nullptr);
+    if (flag == 0) {
+        if (const EngineErrorCode rc = readSetHeader(nullptr))
+            return rc;
+        // A rebuild that starts on a later volume passes the rest of the continued file.
+        const uint32_t remaining = volumeStart.dword(DiskSetRecord::kRemainingOffset);
+        if (operation_ == nullptr || operation_->getKind() != kOperationRebuild || remaining == 0)
+            return eEngineOk;
+        operation_->status.text = volumeStart.getRecordData();
+        byteCount_ = 1;
+        return skipFileData(remaining);
+    }
     const uint32_t closing = volumeStart.dword(DiskSetRecord::kClosingHeaderOffset);
     if (closing < kRecordsOffset || seek(closing) != eEngineOk || readSetHeader(nullptr) != eEngineOk)
         return eNoClosingHeader;
@@ -543,7 +560,16 @@ EngineErrorCode DiskDevice::nextVolume(int flag)
     if (const EngineErrorCode rc = openSet(2, 0))
         return rc;
     const uint32_t remaining = getRemainingBytes();
-    if (const EngineErrorCode rc = writeVolumeStart(remaining != 0 ? getCurrentRecord() : FileRecordData(), remaining))
+    // The continued file is named by its full path, as on tape, so that a catalog rebuilt
+    // from this volume alone can place it and the files behind it; a path too long for the
+    // field keeps the bare name, as set files written before did.
+    FileRecordData continued;
+    if (remaining != 0) {
+        continued = getCurrentRecord();
+        if (!continued.setName(getCurrentPath().c_str()))
+            continued = getCurrentRecord();
+    }
+    if (const EngineErrorCode rc = writeVolumeStart(continued, remaining))
         return rc;
     return writeCatalogSetHeader();
 }
@@ -579,7 +605,7 @@ EngineErrorCode DiskDevice::openNextVolume()
     }
     // A file being read goes on only where this volume says it does, with as many
     // bytes as are still missing; anything else is another set or a damaged volume.
-    if (bytesMoved_ != 0 && (remaining != bytesMoved_ || continued.getName() != getCurrentRecord().getName()))
+    if (bytesMoved_ != 0 && (remaining != bytesMoved_ || baseName(continued.getName()) != getCurrentRecord().getName()))
         return eInvalidFileBlock;
     return eEngineOk;
 }
@@ -638,7 +664,8 @@ EngineErrorCode DiskDevice::rebuildCatalog()
         if (!entry.setName(name.c_str()))
             return eNameTooLong;
         entry.setAttributes(data.getAttribute());
-        entry.setDepth(static_cast<uint8_t>(countBackslashes(stored)));
+        // The stored path ends with a backslash: a drive root is level 0, as in the backup.
+        entry.setDepth(static_cast<uint8_t>(std::max<size_t>(countBackslashes(stored), 1) - 1));
         entry.setTime(data.getTime());
         entry.setDate(data.getDate());
         entry.setSize(data.getSize());

@@ -183,6 +183,39 @@ protected:
         return out;
     }
 
+    // Find Backup over a set file (its host path), the way its dialog runs the rebuild:
+    // every request for a further volume answered. The run's fatal code and the catalogs made.
+    struct FoundSet {
+        EngineErrorCode fatal = 0;
+        int calls = 0;
+        std::vector<std::map<std::string, CatalogEntryRecord>> catalogs;
+        std::vector<std::string> names;
+    };
+    FoundSet findBackup(const std::string& setHost, const std::string& folder)
+    {
+        FoundSet found;
+        EXPECT_EQ(dos::mkdir(folder), 0);
+        CatalogDirectory into(folder.c_str());
+        DiskDevice device(("E:\\SETS\\" + std::filesystem::path(setHost).filename().string()).c_str());
+        device.exchangeMediaInfo(std::make_unique<MediaInfo>());
+        RebuildOperation op(&into, 0);
+        op.status.stepBudget = 32768;
+        while (found.calls < 5000 && op.status.run != 4) {
+            ++found.calls;
+            op.run(nullptr, &device, nullptr);
+            if (op.status.event == 9)
+                found.fatal = op.status.errorCode;
+            if (op.status.event == 8)
+                op.status.run = 5;
+        }
+        CatalogDirectory made(folder.c_str());
+        for (CatalogFile* c = made.first(true); c != nullptr; c = made.next()) {
+            found.catalogs.push_back(catalogFiles(*c));
+            found.names.push_back(c->getName());
+        }
+        return found;
+    }
+
     std::string setFile(int volume) const
     {
         for (const auto& entry : std::filesystem::directory_iterator(host('E', "SETS")))
@@ -379,6 +412,77 @@ TEST_F(DiskDeviceTest, CatalogRebuiltFromTheSetFilesRestoresTheSet)
     expectSameTree("C:\\R", "D:\\OUT\\R", 40);
 }
 
+// Find Backup on the second set file alone: the rest of the file continued from the first is
+// passed, and every file behind it is catalogued in its folder at the backup's levels and
+// restores.
+TEST_F(DiskDeviceTest, CatalogRebuiltFromALaterSetFilePlacesEveryFileInItsFolder)
+{
+    for (int i = 0; i < 40; ++i)
+        writeHostFile('C', "R/SUB" + std::to_string(i % 3) + "/DEEP/F" + std::to_string(i) + ".DAT",
+                      pattern(3000 + static_cast<size_t>(i) * 911 % 9000, static_cast<char>(i)));
+    EngineErrorCode rc = 0;
+    dos::drives().byLetter('E')->freeBytes = 131072;
+    DriveList list;
+    list.findDrive(2)->setTagState(1);
+    CatalogFile catalog("F:\\", &rc);
+    TestOperation backup(kOperationBackup);
+    DiskDevice sets("E:\\SETS");
+    const BackupRun full = engine_test::backUpDrives(
+        list, sets, backup, catalog, [] { dos::drives().byLetter('E')->freeBytes = 131072; });
+    ASSERT_EQ(full.result, 0);
+    ASSERT_GE(full.volumeChanges, 2);
+
+    const FoundSet found = findBackup(setFile(2), "F:\\LATER");
+    EXPECT_EQ(found.fatal, 0);
+    ASSERT_EQ(found.catalogs.size(), 1u);
+    std::map<std::string, CatalogEntryRecord> behind;
+    for (const auto& [name, entry] : catalogFiles(catalog))
+        if (entry.getVolumeNumber() >= 2 && entry.getStatus() == 0)
+            behind[name] = entry;
+    ASSERT_GT(behind.size(), 5u);
+    for (const auto& [name, entry] : behind) {
+        ASSERT_EQ(found.catalogs.front().count(name), 1u) << name;
+        const CatalogEntryRecord& again = found.catalogs.front().at(name);
+        EXPECT_EQ(again.getMediumPosition(), entry.getMediumPosition()) << name;
+        EXPECT_EQ(again.getVolumeNumber(), entry.getVolumeNumber()) << name;
+    }
+    // The folders sit at the backup's levels, the root at 0.
+    auto levels = [](const std::string& name) {
+        std::map<std::string, int> out;
+        const std::string bytes = readDosFile(name);
+        for (size_t at = CatalogFile::kRecordsOffset; at + kCatalogUnit <= bytes.size();) {
+            const auto* unit = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+            if (unit[0] == kCatalogDirectoryType)
+                out[CatalogEntryRecord(unit).getName()] = CatalogEntryRecord(unit).getDepth();
+            at += unit[0] == kCatalogDriveType || unit[0] == kCatalogTrailerType ? 2 * kCatalogUnit : kCatalogUnit;
+        }
+        return out;
+    };
+    const std::map<std::string, int> rebuiltLevels = levels(found.names.front());
+    const std::map<std::string, int> backupLevels = levels(catalog.getName());
+    for (const auto& [name, depth] : rebuiltLevels)
+        EXPECT_EQ(depth, backupLevels.at(name)) << name;
+    EXPECT_EQ(rebuiltLevels.at("DEEP"), 3);
+
+    ASSERT_EQ(dos::mkdir("D:\\OUT"), 0);
+    CatalogFile rebuilt(found.names.front().c_str());
+    TestOperation restore(kOperationRestore);
+    restore.destinationPath = "D:\\OUT\\";
+    DiskDevice restorer(&rebuilt);
+    const RestoreRun back = engine_test::readBackSet(rebuilt, restorer, restore);
+    ASSERT_EQ(back.result, 0);
+    size_t restored = 0;
+    for (const auto& f : back.files) {
+        const std::string name = f.path.substr(f.path.rfind('\\') + 1);
+        if (behind.count(name) == 0)
+            continue;
+        ++restored;
+        EXPECT_EQ(f.result, 0) << f.path;
+        EXPECT_EQ(readDosFile("D:\\OUT" + f.path.substr(2)), readDosFile(f.path)) << f.path;
+    }
+    EXPECT_EQ(restored, behind.size());
+}
+
 TEST_F(DiskDeviceTest, SetFileNamesAndTheRollOverAt5120BytesFree)
 {
     writeHostFile('C', "BIG.DAT", pattern(70000, 'b'));
@@ -416,12 +520,13 @@ TEST_F(DiskDeviceTest, SetFileNamesAndTheRollOverAt5120BytesFree)
     EXPECT_EQ(device.fileEnd(), 0);
     EXPECT_EQ(device.getFileStatus(), 0);
     EXPECT_EQ(device.nextVolume(1), 0);   // the second volume is closed, its data written
-    // The second volume starts with the continued file and the bytes still to come.
+    // The second volume starts with the continued file, by its full path, and the bytes
+    // still to come.
     const std::string second = hostBytes(setFile(2));
     ASSERT_GE(second.size(), DiskDevice::kRecordsOffset + 70000 - 15 * 4096);
     const auto* bytes = reinterpret_cast<const uint8_t*>(second.data());
     EXPECT_EQ(getWordAt(bytes, DiskDevice::kVolumeStartOffset), kDiskVolumeStart);
-    EXPECT_EQ(textAt(bytes, DiskDevice::kVolumeStartOffset + 4, 13), "BIG.DAT");
+    EXPECT_EQ(textAt(bytes, DiskDevice::kVolumeStartOffset + 4, 13), "C:\\BIG.DAT");
     EXPECT_EQ(getDwordAt(bytes, DiskDevice::kVolumeStartOffset + DiskSetRecord::kRemainingOffset), 70000u - 15 * 4096);
     EXPECT_EQ(second.substr(DiskDevice::kRecordsOffset, 70000 - 15 * 4096), pattern(70000, 'b').substr(15 * 4096, 70000 - 15 * 4096));
     EXPECT_EQ(getWordAt(bytes, DiskDevice::kSetHeaderOffset), CatalogSetHeader::kType);
@@ -711,39 +816,10 @@ TEST_F(DamagedSetTest, SetFileCutAtEvery4KiBIsRefusedAndTheRestRestored)
     EXPECT_EQ(whole.files.size(), static_cast<size_t>(kFiles));
 }
 
-// Find Backup over the set file as it is now, the way its dialog runs the rebuild: every
-// request for a further volume answered. The run's fatal code and the catalogues made.
-struct FoundSet {
-    EngineErrorCode fatal = 0;
-    int calls = 0;
-    std::vector<std::map<std::string, CatalogEntryRecord>> catalogs;
-};
-
 // A file record's size that would carry the read position past the set file, or wrap it
 // back onto the record itself: the rebuild ends, with the files before it catalogued.
 TEST_F(DamagedSetTest, FindBackupEndsOnAFileRecordWhoseDataRunPastTheSetFile)
 {
-    auto findBackup = [&](const std::string& folder) {
-        FoundSet found;
-        EXPECT_EQ(dos::mkdir(folder), 0);
-        CatalogDirectory into(folder.c_str());
-        DiskDevice device(("E:\\SETS\\" + std::filesystem::path(setHost_).filename().string()).c_str());
-        device.exchangeMediaInfo(std::make_unique<MediaInfo>());
-        RebuildOperation op(&into, 0);
-        op.status.stepBudget = 32768;
-        while (found.calls < 5000 && op.status.run != 4) {
-            ++found.calls;
-            op.run(nullptr, &device, nullptr);
-            if (op.status.event == 9)
-                found.fatal = op.status.errorCode;
-            if (op.status.event == 8)
-                op.status.run = 5;
-        }
-        CatalogDirectory made(folder.c_str());
-        for (CatalogFile* c = made.first(true); c != nullptr; c = made.next())
-            found.catalogs.push_back(catalogFiles(*c));
-        return found;
-    };
     const std::map<std::string, CatalogEntryRecord> records = catalogFiles(*catalog_);
     const CatalogEntryRecord& damaged = records.at("F50.DAT");
     const size_t sizeField = damaged.getMediumPosition() + DiskSetRecord::kFileSizeOffset;
@@ -753,7 +829,7 @@ TEST_F(DamagedSetTest, FindBackupEndsOnAFileRecordWhoseDataRunPastTheSetFile)
         std::string patched = setBytes_;
         putDwordAt(reinterpret_cast<uint8_t*>(patched.data()), sizeField, size);
         writeBytes(setHost_, patched);
-        const FoundSet found = findBackup("F:\\R" + std::to_string(size % 1000));
+        const FoundSet found = findBackup(setHost_, "F:\\R" + std::to_string(size % 1000));
         EXPECT_LT(found.calls, 5000);
         EXPECT_EQ(found.fatal, eDataEndedEarly);
         ASSERT_EQ(found.catalogs.size(), 1u);
