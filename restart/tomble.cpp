@@ -12,5 +12,5 @@ int TombleMain()
             DispatchMessage(&msg);
         }
     }
-    return ExitWindows(0, EW_REBOOTSYSTEM);
+    return ExitWindows(EW_REBOOTSYSTEM, 0);
 }

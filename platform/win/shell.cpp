@@ -97,9 +97,9 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data)
     return s.helpWindow != 0;
 }
 
-BOOL ExitWindows(DWORD reserved, UINT returnCode)
+BOOL ExitWindows(DWORD returnCode, UINT reserved)
 {
-    system().record("ExitWindows", {std::to_string(reserved), std::to_string(returnCode)});
+    system().record("ExitWindows", {std::to_string(returnCode), std::to_string(reserved)});
     return returnCode == EW_REBOOTSYSTEM && restartMachine() ? TRUE : FALSE;
 }
 

@@ -381,4 +381,4 @@ BOOL IsClipboardFormatAvailable(UINT format);
 constexpr UINT CF_TEXT = 1;
 
 // Session
-BOOL ExitWindows(DWORD reserved, UINT returnCode);
+BOOL ExitWindows(DWORD returnCode, UINT reserved);

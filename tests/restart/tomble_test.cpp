@@ -128,7 +128,7 @@ TEST_F(TombleTest, RestartsAtOnceWhenFendrimaIsAbsent)
     EXPECT_EQ(TombleMain(), TRUE);
     ASSERT_EQ(win::system().calls.size(), 1u);
     EXPECT_EQ(win::system().calls[0].name, "ExitWindows");
-    EXPECT_EQ(win::system().calls[0].args, (std::vector<std::string>{"0", "67"}));
+    EXPECT_EQ(win::system().calls[0].args, (std::vector<std::string>{"67", "0"}));
     EXPECT_EQ(CountLines(state + "/restarts.log"), 1);
     EXPECT_EQ(win::powerOnCount(), 1u);
 }

@@ -154,7 +154,7 @@ TEST_F(MachineStartup, ARestartGivesEveryUnitAPowerOnAttentionOnce)
     EXPECT_EQ(testUnitReady(0), std::make_pair(uint8_t{0}, uint8_t{0}));
 
     // A restart asked by this process reaches the units at once.
-    ASSERT_EQ(ExitWindows(0, EW_REBOOTSYSTEM), TRUE);
+    ASSERT_EQ(ExitWindows(EW_REBOOTSYSTEM, 0), TRUE);
     EXPECT_EQ(pc::powerOnCountOf(stateDir()), 2u);
     EXPECT_EQ(testUnitReady(6), std::make_pair(uint8_t{6}, uint8_t{0x29}));
     machine::resetMachine();
