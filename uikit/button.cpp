@@ -24,14 +24,13 @@ int VisButton::mouseButtonUp(zMouseClickEvt*)
     if (state_ == 2) {
         showOn();
         ReleaseCapture();
-        if (clicked_) {
-            if (clicked_(this)) return 1;
-        } else if (command_handler_) {
+        // Only a handler that took the click stops the paths after it.
+        if (clicked_ && clicked_(this)) return 1;
+        if (command_handler_) {
             zCommandEvt e(command_);
             if (command_handler_(&e)) return 1;
-        } else {
-            SendMessage(pane_->hwnd(), WM_COMMAND, command_, 0);
         }
+        SendMessage(pane_->hwnd(), WM_COMMAND, command_, 0);
         return 1;
     }
     if (state_ != savedState_) {

@@ -68,7 +68,15 @@ void StatusItem::refreshBackgroundMessage() { put(background_); }
 StatusLine::StatusLine(zFrameWin* frame, zGravSizer* sizer, zFont* font, ulong style)
     : VisualPane(frame, sizer, style), font_(font ? font : new zFont("Helv", zPrPoint{0, 120}, FW_NORMAL))
 {
-    SetClassWord(hwnd(), GCW_HBRBACKGROUND, static_cast<WORD>(COLOR_BTNFACE + 1));
+    // Its own window's background: the pane class is shared with the program's other panes.
+    setHandler(WM_ERASEBKGND, [this](zEvent* e) {
+        RECT r{};
+        GetClientRect(hwnd(), &r);
+        const HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        FillRect(static_cast<HDC>(e->parm1()), &r, face);
+        DeleteObject(face);
+        return 1;
+    });
     measure();
     item_ = new StatusItem(this, new zGravSizer(zGravCenter, this->sizer()));
     root()->append(item_);

@@ -205,7 +205,8 @@ int VisualPane::print(zDisplay* display)
     const zRect saved = sizer()->rect();
     const zRect page = display->extent();
     sizer()->setRect(zRect(saved.left(), saved.top(), saved.left() + page.width(), saved.top() + page.height()));
-    root_->draw(zRect());
+    // The whole page: with an empty rectangle no child would take part.
+    root_->draw(zRect(0, 0, page.width(), page.height()));
     sizer()->setRect(saved);
     display->unlock();
     setCanvas(own);

@@ -111,3 +111,26 @@ TEST_F(MenuHelp, ShorterTextLeavesNoTraceOfTheLongerOne)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StatusLineBackground, IsItsOwnAndLeavesThePaneClassAlone)
+{
+    host::Session session;
+    zApp app;
+    zAppFrame frame{nullptr, new zSizer(10, 10, 400, 240), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Panes"};
+    // The program's other panes of the shared class are white.
+    auto* pane = new zPane(&frame, new zGravSizer(zGravTop, frame.sizer(), 0, 40));
+    SetClassWord(pane->hwnd(), GCW_HBRBACKGROUND, static_cast<WORD>(COLOR_WINDOW + 1));
+    auto* status = new StatusLine(&frame, new zGravSizer(zGravBottom, frame.sizer()));
+    InvalidateRect(frame.hwnd(), nullptr, TRUE);
+    session.pump();
+    EXPECT_EQ(COLOR_WINDOW + 1, GetClassWord(pane->hwnd(), GCW_HBRBACKGROUND));
+    const HDC dc = GetDC(status->hwnd());
+    RECT r{};
+    GetClientRect(status->hwnd(), &r);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), GetPixel(dc, r.right - 2, r.bottom / 2));
+    ReleaseDC(status->hwnd(), dc);
+}
+
+}  // namespace

@@ -85,6 +85,7 @@ struct Clicked {
     int commands = 0;
     int onClick(VisButton*) { return ++calls, answer; }
     int onCommand(zCommandEvt*) { return ++commands, 1; }
+    int onDecline(zCommandEvt*) { return ++commands, 0; }
 };
 
 TEST_F(Fixture, ClickedNotificationReturningNonZeroStopsTheOtherPaths)
@@ -101,6 +102,35 @@ TEST_F(Fixture, ClickedNotificationReturningNonZeroStopsTheOtherPaths)
     EXPECT_EQ(1, c.calls);
     EXPECT_EQ(0, c.commands);
     EXPECT_TRUE(frame.commands.empty());
+    // Declined by both handlers, the click becomes the frame's command.
+    c.answer = 0;
+    Clicked declining{0};
+    button->setCommand(&declining, &Clicked::onDecline);
+    SendMessage(bar->hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessage(bar->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(2, c.calls);
+    EXPECT_EQ(1, declining.commands);
+    EXPECT_EQ(std::vector<UINT>{78}, frame.commands);
+}
+
+struct Counted : Visual {
+    explicit Counted(VisualPane* pane) : Visual(pane, place(pane->sizer(), 5, 5, 35, 15)) {}
+    int draws = 0;
+    void draw(const zRect&) override { ++draws; }
+};
+
+TEST_F(Fixture, PrintingAPaneDrawsEveryChildOnThePage)
+{
+    Frame frame(nullptr, new zSizer(10, 10, 300, 200), WS_OVERLAPPEDWINDOW | WS_VISIBLE, "Frame");
+    auto* pane = new VisualPane(&frame, new zGravSizer(zGravTop, frame.sizer(), 0, 32), 0);
+    auto* child = new Counted(pane);
+    pane->root()->append(child);
+    const HDC printer = CreateDC("PRINTER", nullptr, nullptr, nullptr);
+    zDisplay page(printer);
+    const int before = child->draws;
+    EXPECT_EQ(1, pane->print(&page));
+    EXPECT_EQ(before + 1, child->draws);
+    DeleteDC(printer);
 }
 
 TEST_F(Fixture, ToolbarWithoutParentAnswersZero)

@@ -14,6 +14,7 @@
 #include "platform/dlls/panora/panora.h"
 #include "platform/dlls/vantrol/vantrol.h"
 #include "platform/zapp/zapp.h"
+#include "uikit/dorvex_dialog.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void lookUpDeviceName(uint16_t target, uint16_t lun, uint16_t adapter, uint16_t 
 
 void stowbyMain(zApp* app)
 {
+    zDorvexDialog::useVantrolBackground(true);
     setSettingsFile(FINDTHEINI());
     makeDriveTablePath();
     if (TapeDevice::allocTransferBuffer() != eEngineOk) {
