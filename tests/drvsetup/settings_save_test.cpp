@@ -10,7 +10,7 @@
 #include "platform/textui/host_headless.h"
 #include "platform/textui/keys.h"
 #include "support/kill_points.h"
-#include "temp_dir.h"
+#include "settings_fixture.h"
 
 namespace {
 
@@ -31,18 +31,8 @@ unsigned ModeOf(const std::string& path) {
 
 }  // namespace
 
-class SettingsSaveTest : public TempDirTest {
+class SettingsSaveTest : public SettingsFixture {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        driverSettings = DriverSettings{};
-        SetSettingsFileOverride(ini);
-    }
-    void TearDown() override {
-        SetSettingsFileOverride("");
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-        TempDirTest::TearDown();
-    }
     // Reads the file, changes every device's model to `model`, saves: 1 when saved.
     int saveModels(int model) {
         ReadCdromSettings();

@@ -2,25 +2,9 @@
 
 #include <functional>
 
-#include "temp_dir.h"
+#include "settings_fixture.h"
 
-class SettingsTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        driverSettings = DriverSettings{};
-        SetSettingsFileOverride(ini);
-    }
-    void TearDown() override {
-        SetSettingsFileOverride("");
-        TempDirTest::TearDown();
-    }
-    void readAll() {
-        driverSettings = DriverSettings{};
-        ReadCdromSettings();
-        ReadOpticalSettings();
-    }
-};
+using SettingsTest = SettingsFixture;
 
 TEST_F(SettingsTest, NoFileGivesTheDefaultsAndTheFirstSaveCreatesIt) {
     readAll();
