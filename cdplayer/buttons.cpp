@@ -94,10 +94,12 @@ void drawButton(HWND window, const DRAWITEMSTRUCT& item)
     }
 }
 
-// Draws `text` at the running left edge and moves the edge past it.
+// Draws `text` at the running left edge and moves the edge past it. The text may reach the
+// row's bottom edge below the inset rectangle: the fixed font's underscores lie there.
 void column(HDC dc, RECT& r, const char* text)
 {
     RECT place = r;
+    place.bottom = static_cast<int16_t>(place.bottom + 1);
     DrawText(dc, text, -1, &place, DT_SINGLELINE | DT_NOPREFIX);
     r.left = static_cast<int16_t>(r.left + LOWORD(GetTextExtent(dc, text, lstrlen(text))));
 }

@@ -51,8 +51,10 @@ const fonts::BitmapFace* matchFace(const LOGFONT& lf)
     const bool fixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ||
                        name == "courier" || name == "courier new";
     if (fixed) {
-        if (h == 0) return face("fixed6x13");
-        return h > 14 || h < -12 ? face("fixed8x16") : lf.lfWidth >= 8 ? face("fixed8x13") : face("fixed6x13");
+        if (h == 0) return face(bold ? "fixedBold6x13" : "fixed6x13");
+        if (h > 14 || h < -12) return face(bold ? "fixedBold8x16" : "fixed8x16");
+        if (lf.lfWidth >= 8) return face(bold ? "fixedBold8x13" : "fixed8x13");
+        return face(bold ? "fixedBold6x13" : "fixed6x13");
     }
     if (name == "small fonts" && (h == 0 || std::abs(h) <= 10)) return bold ? face("sansBold8") : face("sans8");
     if (h == 0) return bold ? face("sansBold12") : face("sans12");

@@ -3,6 +3,7 @@
 // exclusions, scanning and searching.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -105,6 +106,11 @@ TEST_F(OrderTest, ProgramPlaysThePickedTracksInTheirOrder)
     click(IDC_PROGRAM);
     EXPECT_EQ(eProgram, PlayMode);
     EXPECT_EQ(0, CurrentTrack);
+    // Tracks not yet in the program show the placeholder "__" in the list's first column.
+    const std::string reference = std::string(TAVIK_SOURCE_DIR) + "/tests/cdplayer/program_mode.png";
+    if (!std::filesystem::exists(reference))
+        session().screenshot(reference);
+    EXPECT_EQ("", session().compare(reference));
     doubleClickRow(2);
     advance(1000);
     doubleClickRow(0);
