@@ -890,6 +890,16 @@ TEST_F(OddTreeTest, BackUpRestoreElsewhereAndInPlaceAndVerify)
         const Drive seen = verifyAgainst(stored, 0, "", &verify);
         expectChangedReported(*verify, seen, "verify in place");
     }
+    // A destination that fills inside a file larger than the copy's buffer: the restore
+    // stops with 261 and leaves nothing partial, neither the copy nor the file.
+    dos::drives().byLetter('D')->freeBytes = 30000;
+    {
+        const Drive full = restoreTo(stored, "D:\\FULL", 1, 3, &completed);
+        EXPECT_EQ(full.fatal, eDosDiskFull);
+    }
+    EXPECT_EQ(readDosFile("D:\\FULL\\SRC\\GROWS.DAT"), "<missing>");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host('D', "FULL")))
+        EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
 }
 
 }  // namespace
