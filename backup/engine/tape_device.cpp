@@ -1056,8 +1056,9 @@ EngineErrorCode TapeDevice::openNextVolume()
     if (rc != eVolumeStartRecord)
         return rc;
     // The record names this volume's number; what is read from here on is catalogued
-    // with it.
+    // with it, one volume further into the set.
     media().setVolumeNumber(work.getSetVolume());
+    media().setSetVolume(static_cast<uint16_t>(media().getSetVolume() + 1));
     if (getOperation() != nullptr && getOperation()->getKind() == kOperationRebuild)
         return setUpSplitFile();
     return eEngineOk;

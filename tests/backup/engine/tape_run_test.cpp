@@ -53,7 +53,7 @@ constexpr uint64_t kSecondCartridge = 1024 * 1024;
 constexpr char kMarker[] = "UNIQUE-MARKER-IN-THE-DATA";
 
 // The catalog's records as far as a medium can tell them: type, name, depth, size, position,
-// bytes written, volume and status; dates and attributes of directories are not on a tape.
+// bytes written, volume, set volume and status; dates and attributes of directories are not on a tape.
 uint32_t firstVolume(CatalogFile& catalog)
 {
     CatalogSetHeader header;
@@ -80,7 +80,8 @@ std::vector<std::string> catalogRecords(const std::string& path)
         } else {
             line += std::string(all.c_str() + at + 1) + " depth " + std::to_string(all[at + 15]) + " size " +
                     std::to_string(dword(at + 20)) + " position " + std::to_string(dword(at + 24)) + " bytes " +
-                    std::to_string(dword(at + 28)) + " volume " + std::to_string(dword(at + 32)) + " status " +
+                    std::to_string(dword(at + 28)) + " volume " + std::to_string(dword(at + 32)) + " set volume " +
+                    std::to_string(dword(at + 36) & 0xFFFF) + " status " +
                     std::to_string(dword(at + 38) & 0xFFFF);
         }
         out.push_back(line);
