@@ -183,6 +183,24 @@ protected:
         return out;
     }
 
+    // Forty files in three folders of C:\R (each with `below` in its path) backed up to set
+    // files of 128 KiB: two volume changes at least.
+    void backUpFortyFiles(const std::string& below, CatalogFile& catalog)
+    {
+        for (int i = 0; i < 40; ++i)
+            writeHostFile('C', "R/SUB" + std::to_string(i % 3) + "/" + below + "F" + std::to_string(i) + ".DAT",
+                          pattern(3000 + static_cast<size_t>(i) * 911 % 9000, static_cast<char>(i)));
+        dos::drives().byLetter('E')->freeBytes = 131072;
+        DriveList list;
+        list.findDrive(2)->setTagState(1);
+        TestOperation backup(kOperationBackup);
+        DiskDevice sets("E:\\SETS");
+        const BackupRun full = engine_test::backUpDrives(
+            list, sets, backup, catalog, [] { dos::drives().byLetter('E')->freeBytes = 131072; });
+        ASSERT_EQ(full.result, 0);
+        ASSERT_GE(full.volumeChanges, 2);
+    }
+
     // Find Backup over a set file (its host path), the way its dialog runs the rebuild:
     // every request for a further volume answered. The run's fatal code and the catalogs made.
     struct FoundSet {
@@ -347,20 +365,9 @@ TEST_F(DiskDeviceTest, ReadinessWriteProtectionAndMissingSets)
 // set restores from it.
 TEST_F(DiskDeviceTest, CatalogRebuiltFromTheSetFilesRestoresTheSet)
 {
-    for (int i = 0; i < 40; ++i)
-        writeHostFile('C', "R/SUB" + std::to_string(i % 3) + "/F" + std::to_string(i) + ".DAT",
-                      pattern(3000 + static_cast<size_t>(i) * 911 % 9000, static_cast<char>(i)));
     EngineErrorCode rc = 0;
-    dos::drives().byLetter('E')->freeBytes = 131072;
-    DriveList list;
-    list.findDrive(2)->setTagState(1);
     CatalogFile catalog("F:\\", &rc);
-    TestOperation second(kOperationBackup);
-    DiskDevice sets("E:\\SETS");
-    const BackupRun full = engine_test::backUpDrives(
-        list, sets, second, catalog, [] { dos::drives().byLetter('E')->freeBytes = 131072; });
-    ASSERT_EQ(full.result, 0);
-    ASSERT_GE(full.volumeChanges, 2);
+    backUpFortyFiles("", catalog);
 
     CatalogFile rebuilt("F:\\", &rc);
     ASSERT_EQ(rc, 0);
@@ -417,20 +424,9 @@ TEST_F(DiskDeviceTest, CatalogRebuiltFromTheSetFilesRestoresTheSet)
 // restores.
 TEST_F(DiskDeviceTest, CatalogRebuiltFromALaterSetFilePlacesEveryFileInItsFolder)
 {
-    for (int i = 0; i < 40; ++i)
-        writeHostFile('C', "R/SUB" + std::to_string(i % 3) + "/DEEP/F" + std::to_string(i) + ".DAT",
-                      pattern(3000 + static_cast<size_t>(i) * 911 % 9000, static_cast<char>(i)));
     EngineErrorCode rc = 0;
-    dos::drives().byLetter('E')->freeBytes = 131072;
-    DriveList list;
-    list.findDrive(2)->setTagState(1);
     CatalogFile catalog("F:\\", &rc);
-    TestOperation backup(kOperationBackup);
-    DiskDevice sets("E:\\SETS");
-    const BackupRun full = engine_test::backUpDrives(
-        list, sets, backup, catalog, [] { dos::drives().byLetter('E')->freeBytes = 131072; });
-    ASSERT_EQ(full.result, 0);
-    ASSERT_GE(full.volumeChanges, 2);
+    backUpFortyFiles("DEEP/", catalog);
 
     const FoundSet found = findBackup(setFile(2), "F:\\LATER");
     EXPECT_EQ(found.fatal, 0);

@@ -300,6 +300,22 @@ protected:
         return drive(op, nullptr, &device, nullptr);
     }
 
+    // The large cartridge's two sets catalogued again into `folder`, newest first, with the
+    // records of the backups' own catalogs.
+    void expectRebuiltSets(const std::string& first, const std::string& second, uint16_t mode, const char* folder)
+    {
+        const Seen rebuilt = rebuild(3, folder, mode);
+        EXPECT_EQ(rebuilt.fatal, 20);
+        CatalogDirectory found(folder);
+        CatalogFile* newest = found.first(true);
+        ASSERT_NE(newest, nullptr);
+        CatalogFile* oldest = found.next();
+        ASSERT_NE(oldest, nullptr);
+        EXPECT_EQ(found.next(), nullptr);
+        EXPECT_EQ(catalogRecords(newest->getName()), catalogRecords(second));
+        EXPECT_EQ(catalogRecords(oldest->getName()), catalogRecords(first));
+    }
+
     // Changes bytes of the cartridge images at the marker: `count` bytes 512 apart, so that
     // two of them share a parity column.
     void damageMarker(int count)
@@ -475,18 +491,7 @@ TEST_P(TapeRunTest, TwoSetsOnOneCartridgeRebuiltSetBySetAndFileByFile)
     EXPECT_EQ(spanned_, 0);
     for (uint16_t mode : {uint16_t{0}, uint16_t{1}}) {
         SCOPED_TRACE(mode);
-        const char* folder = mode == 0 ? "F:\\REBUILT" : "F:\\BYFILE";
-        const Seen rebuilt = rebuild(3, folder, mode);
-        EXPECT_EQ(rebuilt.fatal, 20);
-        CatalogDirectory found(folder);
-        // Newest set first.
-        CatalogFile* newest = found.first(true);
-        ASSERT_NE(newest, nullptr);
-        CatalogFile* oldest = found.next();
-        ASSERT_NE(oldest, nullptr);
-        EXPECT_EQ(found.next(), nullptr);
-        EXPECT_EQ(catalogRecords(newest->getName()), catalogRecords(second));
-        EXPECT_EQ(catalogRecords(oldest->getName()), catalogRecords(first));
+        expectRebuiltSets(first, second, mode, mode == 0 ? "F:\\REBUILT" : "F:\\BYFILE");
     }
 }
 
@@ -527,16 +532,7 @@ TEST_P(TapeRunTest, AnAppendReplacesASetThatAStoppedBackupLeftOpen)
         EXPECT_TRUE(restored.failedFiles.empty());
         expectSameTree("C:\\SRC", "D:\\OUT\\SRC");
     }
-    const Seen rebuilt = rebuild(3);
-    EXPECT_EQ(rebuilt.fatal, 20);
-    CatalogDirectory found("F:\\REBUILT");
-    CatalogFile* newest = found.first(true);
-    ASSERT_NE(newest, nullptr);
-    CatalogFile* oldest = found.next();
-    ASSERT_NE(oldest, nullptr);
-    EXPECT_EQ(found.next(), nullptr);
-    EXPECT_EQ(catalogRecords(newest->getName()), catalogRecords(second));
-    EXPECT_EQ(catalogRecords(oldest->getName()), catalogRecords(first));
+    expectRebuiltSets(first, second, 0, "F:\\REBUILT");
 }
 
 INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uint16_t{0}),
