@@ -4,6 +4,7 @@
 
 #include "platform/dos/arena.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_version.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/le_bytes.h"
 
@@ -90,6 +91,14 @@ bool dosCall(Registers& r)
     case 0x19:
         r.setAl(static_cast<uint8_t>(drives().currentDrive()));
         return true;
+    case 0x30: {
+        // AL the major version, AH the minor; no OEM number or serial.
+        const SystemVersions& v = systemVersions();
+        r.ax = static_cast<uint16_t>(v.dosMinor << 8 | v.dosMajor);
+        r.bx = 0;
+        r.cx = 0;
+        return true;
+    }
     case 0x32:
         return driveParameterBlock(r);
     case 0x33:

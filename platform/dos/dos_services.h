@@ -1,7 +1,7 @@
 #pragma once
 // The DOS and BIOS services that answer from the drive registry: INT 21h select and
-// get the current drive (0Eh, 19h), get drive parameter block (32h) and get free
-// space (36h); INT 11h, the BIOS equipment word. They are hooked into every fresh set
+// get the current drive (0Eh, 19h), get the DOS version (30h), get drive parameter block
+// (32h) and get free space (36h); INT 11h, the BIOS equipment word. They are hooked into every fresh set
 // of vectors, below anything a resident program hooks later.
 #include <cstdint>
 

@@ -58,7 +58,7 @@ CdromSystem& cdromSystem()
     if (!current()) {
         pc::Profile profile;
         std::string error;
-        if (!pc::openMachineProfile(profile, error))
+        if (!pc::readMachineProfile(profile, error))
             profile = pc::Profile{};
         current() = std::make_unique<CdromSystem>(profile, scsibus::bus());
     }

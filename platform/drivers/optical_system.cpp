@@ -79,7 +79,7 @@ OpticalSystem& opticalSystem()
     if (!current()) {
         pc::Profile profile;
         std::string error;
-        if (!pc::openMachineProfile(profile, error))
+        if (!pc::readMachineProfile(profile, error))
             profile = pc::Profile{};
         current() = std::make_unique<OpticalSystem>(profile, scsibus::bus());
     }

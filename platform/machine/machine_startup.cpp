@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_environment.h"
+#include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_version.h"
 #include "platform/drivers/cdrom_system.h"
 #include "platform/drivers/optical_system.h"
 #include "platform/machine/power_on.h"
@@ -71,6 +74,14 @@ void mountCdromLetters(Started& s)
     }
 }
 
+// The variables the boot drive's AUTOEXEC.BAT sets are every program's environment.
+void readEnvironment()
+{
+    dos::ResolvedPath autoexec;
+    if (dos::resolvePath("C:\\AUTOEXEC.BAT", autoexec) == 0)
+        dos::environment().readBatchFile(autoexec.hostPath);
+}
+
 // The drivers of a running PC hold its media open; they go before the bus is rebuilt.
 void releaseDrivers()
 {
@@ -96,9 +107,13 @@ const Machine& start(const pc::Profile* chosen)
     drivers::resetOpticalSystem(s->machine.profile);
     addProblems(s->machine, drivers::opticalSystem().problems());
 
-    if (!s->machine.profile.path.empty()) {
-        s->stateDirectory = pc::stateDirectoryOf(s->machine.profile.path);
+    const pc::Profile& profile = s->machine.profile;
+    dos::setSystemVersions({profile.dos.major, profile.dos.minor, profile.windows.major, profile.windows.minor});
+    dos::environment().clear();
+    if (!profile.path.empty()) {
+        s->stateDirectory = pc::stateDirectoryOf(profile.path);
         mountDrives(*s);
+        readEnvironment();
         mountCdromLetters(*s);
         catchUpPowerOn(scsibus::bus(), s->stateDirectory);
         pc::setPowerOnListener([dir = s->stateDirectory](uint32_t count) {
@@ -112,10 +127,11 @@ const Machine& start(const pc::Profile* chosen)
 
 }  // namespace
 
-bool createDefaultMachine(const std::string& path, std::string& error)
+namespace {
+
+// The default PC's audio CD, unless there is one.
+bool addDefaultDisc(const std::string& path, std::string& error)
 {
-    if (!pc::createDefaultProfile(path, error))
-        return false;
     const std::filesystem::path disc = std::filesystem::absolute(path).parent_path() / pc::kDefaultCdImage;
     std::error_code ec;
     if (std::filesystem::exists(disc, ec))
@@ -125,13 +141,23 @@ bool createDefaultMachine(const std::string& path, std::string& error)
     return scsibus::writeToneDisc(disc.string(), spec, error);
 }
 
+}  // namespace
+
+bool createDefaultMachine(const std::string& path, std::string& error)
+{
+    return pc::createDefaultProfile(path, error) && addDefaultDisc(path, error);
+}
+
 bool openMachineProfile(pc::Profile& profile, std::string& error)
 {
     const std::string path = pc::profilePath();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !createDefaultMachine(path, error))
+    if (!std::filesystem::exists(path, ec))
+        return createDefaultMachine(path, error) && pc::loadProfile(path, profile, error);
+    if (!pc::loadProfile(path, profile, error))
         return false;
-    return pc::loadProfile(path, profile, error);
+    // A default PC made by an earlier version gains what the default PC has since.
+    return !pc::isDefaultLayout(profile) || (pc::addDefaultFiles(path, error) && addDefaultDisc(path, error));
 }
 
 const Machine& startMachine()

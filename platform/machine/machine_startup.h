@@ -2,7 +2,8 @@
 // The one start-up of the simulated PC that every program makes before it touches a device:
 // the profile (the default PC, with its audio CD, on a first run), the profile's DOS drives,
 // the bus, the CD-ROM drivers and extensions on INT 2Fh with their letters as CD-ROM drives,
-// the optical-drive driver, and the power-on of the devices after a restart of the PC.
+// the optical-drive driver, and the power-on of the devices after a restart of the PC; the DOS
+// and Windows versions the profile names and the environment the boot drive's AUTOEXEC.BAT sets.
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct Machine {
 
 // The default PC at `path` (pc::createDefaultProfile) with the tone disc of its CD-ROM drive.
 bool createDefaultMachine(const std::string& path, std::string& error);
-// The PC of this run: the profile at pc::profilePath(), made by createDefaultMachine when absent.
+// The PC of this run, the one way a program opens it: the profile at pc::profilePath(), made by
+// createDefaultMachine when absent; a PC laid out as the default one gains the default files it
+// lacks (pc::addDefaultFiles, the audio CD), and nothing that exists is changed.
 bool openMachineProfile(pc::Profile& profile, std::string& error);
 
 // Starts the PC of this run on the first call; later calls only look for a restart made

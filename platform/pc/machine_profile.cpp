@@ -126,18 +126,17 @@ bool createBlankImage(const std::string& path, uint64_t bytes, std::string& erro
     return sized;
 }
 
-bool createDefaultProfile(const std::string& path, std::string& error)
+bool addDefaultFiles(const std::string& path, std::string& error)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (fs::exists(path, ec)) {
-        error = path + ": already exists";
-        return false;
-    }
     const fs::path dir = fs::absolute(path, ec).parent_path();
     fs::create_directories(dir / "drive_c", ec);
     if (!ec)
         fs::create_directories(dir / "media", ec);
+    // The folder AUTOEXEC.BAT names as TEMP, where programs make their temporary files.
+    if (!ec)
+        fs::create_directories(dir / "drive_c" / "TEMP", ec);
     if (ec) {
         error = dir.string() + ": " + ec.message();
         return false;
@@ -145,14 +144,11 @@ bool createDefaultProfile(const std::string& path, std::string& error)
     const std::string disk = (dir / "media" / "disk0.img").string();
     if (!fs::exists(disk, ec) && !createBlankImage(disk, kDefaultDiskBytes, error))
         return false;
-    // An empty tape image is a blank cartridge.
-    const std::string tape = (dir / "media" / "tape0.tap").string();
-    if (!fs::exists(tape, ec) && !createBlankImage(tape, 0, error))
-        return false;
-    // Empty cartridge images are blank cartridges of their drive's class.
-    for (const char* name : {"worm0.img", "optical0.img"}) {
-        const std::string cartridge = (dir / "media" / name).string();
-        if (!fs::exists(cartridge, ec) && !createBlankImage(cartridge, 0, error))
+    // An empty tape image is a blank cartridge, empty cartridge images are blank cartridges
+    // of their drive's class.
+    for (const char* name : {"tape0.tap", "worm0.img", "optical0.img"}) {
+        const std::string blank = (dir / "media" / name).string();
+        if (!fs::exists(blank, ec) && !createBlankImage(blank, 0, error))
             return false;
     }
     for (size_t i = 0; i < kDriveCFileCount; ++i) {
@@ -167,6 +163,29 @@ bool createDefaultProfile(const std::string& path, std::string& error)
             return false;
         }
     }
+    return true;
+}
+
+bool isDefaultLayout(const Profile& profile)
+{
+    namespace fs = std::filesystem;
+    const fs::path driveC = fs::path(profile.path).parent_path() / "drive_c";
+    for (const DriveMapping& d : profile.drives)
+        if (d.letter == 'C')
+            return fs::path(d.directory).lexically_normal() == driveC.lexically_normal();
+    return false;
+}
+
+bool createDefaultProfile(const std::string& path, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        error = path + ": already exists";
+        return false;
+    }
+    if (!addDefaultFiles(path, error))
+        return false;
     std::ofstream out(path, std::ios::binary);
     out << kDefaultProfile;
     out.close();
@@ -178,13 +197,9 @@ bool createDefaultProfile(const std::string& path, std::string& error)
     return true;
 }
 
-bool openMachineProfile(Profile& profile, std::string& error)
+bool readMachineProfile(Profile& profile, std::string& error)
 {
-    const std::string path = profilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !createDefaultProfile(path, error))
-        return false;
-    return loadProfile(path, profile, error);
+    return loadProfile(profilePath(), profile, error);
 }
 
 }  // namespace pc

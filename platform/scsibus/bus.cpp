@@ -91,7 +91,7 @@ Bus& bus()
     if (!bus) {
         pc::Profile profile;
         std::string error;
-        if (pc::openMachineProfile(profile, error)) {
+        if (pc::readMachineProfile(profile, error)) {
             bus = std::make_unique<Bus>(profile);
         } else {
             bus = std::make_unique<Bus>(pc::Profile{});

@@ -61,7 +61,7 @@ private:
     bool pumping_ = false;
 };
 
-// The PC's bus, built on first use from the machine profile (pc::openMachineProfile);
+// The PC's bus, built on first use from the machine profile (pc::readMachineProfile);
 // when that cannot be read the PC has no ASPI manager and the reason is its one problem.
 Bus& bus();
 // The bus when one has been built; null before its first use.

@@ -8,7 +8,9 @@
 
 #include "platform/dos/clock.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_environment.h"
 #include "platform/dos/dos_paths.h"
+#include "platform/dos/dos_version.h"
 #include "platform/win/kernel_paths.h"
 #include "platform/win/module_registry.h"
 #include "platform/win/resources.h"
@@ -81,7 +83,10 @@ void FreeProcInstance(FARPROC) {}
 
 DWORD GetVersion()
 {
-    return system().version;
+    // Windows major and minor in the low word, DOS major and minor in the high word.
+    const dos::SystemVersions& v = dos::systemVersions();
+    return static_cast<DWORD>(v.dosMajor) << 24 | static_cast<DWORD>(v.dosMinor) << 16 |
+           static_cast<DWORD>(v.windowsMinor) << 8 | v.windowsMajor;
 }
 
 DWORD GetWinFlags()
@@ -149,21 +154,41 @@ void OutputDebugString(LPCSTR text)
     if (text) system().debugOutput += text;
 }
 
+namespace {
+
+// The folder TEMP names when it names one with its drive letter, else empty.
+std::string temporaryFolder()
+{
+    std::string folder = dos::environment().get("TEMP");
+    for (char& c : folder) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (folder.size() < 2 || folder[1] != ':' || !std::isalpha(static_cast<unsigned char>(folder[0]))) return "";
+    while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
 BYTE GetTempDrive(char)
 {
-    return 'C';
+    const std::string folder = temporaryFolder();
+    return static_cast<BYTE>(folder.empty() ? 'C' : folder[0]);
 }
 
 int GetTempFileName(BYTE drive, LPCSTR prefix, UINT unique, LPSTR tempFile)
 {
     if (!tempFile) return 0;
-    const char letter = (drive & TF_FORCEDRIVE) ? static_cast<char>(std::toupper(drive & 0x7F)) : 'C';
+    // The TEMP folder, unless the caller forces another drive; else the drive's root (the
+    // first hard disk's without a forced drive).
+    const char forced = (drive & TF_FORCEDRIVE) ? static_cast<char>(std::toupper(drive & 0x7F)) : 0;
+    std::string folder = temporaryFolder();
+    if (folder.empty() || (forced != 0 && folder[0] != forced)) folder = std::string(1, forced != 0 ? forced : 'C') + ":";
+    if (folder.back() != '\\') folder += '\\';
     std::string pre = prefix ? std::string(prefix).substr(0, 3) : std::string();
     for (char& c : pre) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     UINT number = unique ? unique : static_cast<UINT>((GetTickCount() & 0xFFFF) | 1);
     for (int tries = 0; tries < 0x10000; ++tries) {
         char name[144];
-        snprintf(name, sizeof name, "%c:\\TEMP\\~%s%04X.TMP", letter, pre.c_str(), number);
+        snprintf(name, sizeof name, "%s~%s%04X.TMP", folder.c_str(), pre.c_str(), number);
         const std::string host = hostPathOf(name);
         struct stat st{};
         if (unique || stat(host.c_str(), &st) != 0) {

@@ -276,7 +276,6 @@ public:
     std::string clipboard;
     UINT errorMode = 0;
     std::string debugOutput;
-    DWORD version = 0x06000A03;    // Windows 3.10 on DOS 6.00, as GetVersion packs them
     std::string windowsDirectory = "C:\\WINDOWS";
     // Maps a DOS path of the simulated PC to a host path; the default keeps the name
     // with forward slashes, relative to the current directory.

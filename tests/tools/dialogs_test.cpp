@@ -33,7 +33,7 @@ TEST_F(Dialogs, SystemInformationOfAnI486WithItsCoprocessor)
     SysInfoDialog dialog(&frame, zResId(eSysInfoDialogTemplate));
     EXPECT_EQ("System Information", dialog.text().str());
     EXPECT_EQ("2", itemText(dialog.hwnd(), 100));
-    EXPECT_EQ("DOS version 6.00", itemText(dialog.hwnd(), 101));
+    EXPECT_EQ("DOS version 6.22", itemText(dialog.hwnd(), 101));
     EXPECT_EQ("Microsoft Windows version 3.10", itemText(dialog.hwnd(), 102));
     EXPECT_EQ("386 enhanced mode", itemText(dialog.hwnd(), 103));
     EXPECT_EQ("Intel i486", itemText(dialog.hwnd(), 104));

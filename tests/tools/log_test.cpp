@@ -7,6 +7,7 @@
 
 #include "aspisrb.h"
 #include "platform/dlls/panora/panora.h"
+#include "platform/dos/dos_version.h"
 #include "platform/win/system.h"
 #include "scsicdb.h"
 #include "tools/app_device.h"
@@ -139,7 +140,7 @@ TEST_F(LogFile, ConfigurationFilesOfTheBootDriveOnlyFromDos4)
     ASSERT_GE(l.size(), 10u);
     EXPECT_NE(std::string::npos, l[1].find(" C:\\CONFIG.SYS "));
     EXPECT_EQ("FILES=30", l[4]);
-    win::system().version = 0x031E0A03;   // DOS 3.30
+    dos::setSystemVersions({3, 30, 3, 10});
     EXPECT_EQ(-1, getBootDrive());
     writeConfigSysToLog(log);
     writeAutoexecBatToLog(log);
@@ -277,7 +278,7 @@ TEST_F(LogFile, HeaderSystemInformationAndTheSettingsFile)
         "Windows directory: C:\\WINDOWS",
         "Windows system directory: C:\\WINDOWS\\SYSTEM",
         "Windows version: Microsoft Windows version 3.10",
-        "DOS version: DOS version 6.00",
+        "DOS version: DOS version 6.22",
         "Windows mode: 386 enhanced mode",
         "",
     };

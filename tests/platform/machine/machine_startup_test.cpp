@@ -16,6 +16,7 @@
 #include "platform/drivers/cdrom_system.h"
 #include "platform/drivers/optical_system.h"
 #include "platform/machine/machine_startup.h"
+#include "platform/pc/machine_profile.h"
 #include "platform/pc/machine_state.h"
 #include "platform/scsibus/bus.h"
 #include "platform/win/windows.h"
@@ -160,6 +161,81 @@ TEST_F(MachineStartup, ARestartGivesEveryUnitAPowerOnAttentionOnce)
     machine::resetMachine();
     machine::startMachine();
     EXPECT_EQ(testUnitReady(6), std::make_pair(uint8_t{0}, uint8_t{0}));
+}
+
+TEST_F(MachineStartup, AFirstRunCreatesTheDefaultPcAndLaterRunsKeepIt)
+{
+    pc::Profile p;
+    std::string error;
+    ASSERT_TRUE(machine::openMachineProfile(p, error)) << error;
+    EXPECT_TRUE(p.aspiInstalled);
+    EXPECT_EQ(p.aspiManagerName, "Tavik ASPI");
+    ASSERT_GE(p.targets.size(), 3u);
+    EXPECT_EQ(fs::file_size(p.targets[0].image), 16u * 1024 * 1024);
+    EXPECT_TRUE(fs::exists(dir / "pc" / pc::kDefaultCdImage));
+
+    std::ofstream(profile_, std::ios::app) << "[Target 0:1:1]\nKind = other\nType = 9\nVendor = V\nProduct = P\n";
+    ASSERT_TRUE(machine::openMachineProfile(p, error)) << error;
+    EXPECT_EQ(p.targets.back().peripheralType, 9);
+    EXPECT_FALSE(pc::createDefaultProfile(profile_, error));
+    EXPECT_EQ(error, profile_ + ": already exists");
+}
+
+// The default PC's temporary files go where its AUTOEXEC.BAT's TEMP says.
+TEST_F(MachineStartup, TheDefaultPcsProgramsMakeTheirTemporaryFilesInCTemp)
+{
+    machine::startMachine();
+    EXPECT_TRUE(fs::is_directory(dir / "pc" / "drive_c" / "TEMP"));
+    EXPECT_EQ(GetTempDrive(0), 'C');
+    char name[144] = {};
+    ASSERT_NE(GetTempFileName(GetTempDrive(0), "CAP", 0, name), 0);
+    EXPECT_EQ(std::string(name).rfind("C:\\TEMP\\~CAP", 0), 0u) << name;
+    EXPECT_TRUE(fs::exists(dir / "pc" / "drive_c" / "TEMP" / std::string(name + 8)));
+
+    // Without TEMP they go to the root of the first hard disk, as Windows puts them.
+    std::ofstream(dir / "pc" / "drive_c" / "AUTOEXEC.BAT", std::ios::binary) << "@ECHO OFF\r\n";
+    machine::resetMachine();
+    machine::startMachine();
+    ASSERT_NE(GetTempFileName(GetTempDrive(0), "CAP", 0, name), 0);
+    EXPECT_EQ(std::string(name).rfind("C:\\~CAP", 0), 0u) << name;
+}
+
+// A default PC made by an earlier version gains what it lacks; what the user changed stays.
+TEST_F(MachineStartup, AnOlderDefaultPcGainsWhatItLacksAndKeepsWhatTheUserChanged)
+{
+    pc::Profile p;
+    std::string error;
+    ASSERT_TRUE(pc::createDefaultProfile(profile_, error)) << error;   // as the library made it: no CD
+    const fs::path c = dir / "pc" / "drive_c";
+    fs::remove_all(c / "TEMP");
+    fs::remove(c / "TAVIK" / "TAPEDRV.DAT");
+    const std::string autoexec = "@ECHO OFF\r\nSET TEMP=C:\\MINE\r\n";
+    std::ofstream(c / "AUTOEXEC.BAT", std::ios::binary) << autoexec;
+    std::ofstream(c / "TVKSCSI.INI", std::ios::binary) << "[Mine]\r\n";
+    const auto profileStamp = fs::last_write_time(profile_);
+
+    const machine::Machine& m = machine::startMachine();
+    EXPECT_TRUE(m.problems.empty()) << m.problems.front();
+    EXPECT_TRUE(fs::exists(dir / "pc" / pc::kDefaultCdImage));
+    EXPECT_TRUE(fs::is_directory(c / "TEMP"));
+    EXPECT_TRUE(fs::exists(c / "TAVIK" / "TAPEDRV.DAT"));
+    std::ifstream in(c / "AUTOEXEC.BAT", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), autoexec);
+    EXPECT_EQ(fs::file_size(c / "TVKSCSI.INI"), 8u);
+    EXPECT_EQ(fs::last_write_time(profile_), profileStamp);
+}
+
+// The profile's versions are what DOS and Windows report.
+TEST_F(MachineStartup, TheProfilesDosAndWindowsVersionsAreReported)
+{
+    fs::create_directories(dir / "pc");
+    std::ofstream(profile_) << "[PC]\nDOS = 3.30\nWindows = 3.00\n";
+    machine::startMachine();
+    dos::Registers r;
+    r.ax = 0x3000;
+    ASSERT_TRUE(dos::interrupts().issue(0x21, r));
+    EXPECT_EQ(r.ax, 0x1E03u);
+    EXPECT_EQ(GetVersion(), 0x031E0003u);
 }
 
 TEST_F(MachineStartup, AnUnreadableProfileStartsAPcWithoutDevicesAndSaysWhy)

@@ -53,30 +53,6 @@ TEST_F(MachineProfile, ThePathComesFromTavikPcThenXdgDataHomeThenHome)
     EXPECT_EQ(pc::profilePath(), "/pcs/lab.ini");
 }
 
-TEST_F(MachineProfile, AFirstRunCreatesTheDefaultPcAndLaterRunsKeepIt)
-{
-    const fs::path path = dir_ / "pc" / "pc.ini";
-    ::setenv("TAVIK_PC", path.c_str(), 1);
-    pc::Profile p;
-    std::string error;
-    ASSERT_TRUE(pc::openMachineProfile(p, error)) << error;
-    EXPECT_TRUE(p.aspiInstalled);
-    EXPECT_EQ(p.aspiManagerName, "Tavik ASPI");
-    ASSERT_EQ(p.adapters.size(), 1u);
-    ASSERT_GE(p.targets.size(), 3u);
-    EXPECT_EQ(p.targets[0].kind, pc::DeviceKind::Disk);
-    EXPECT_EQ(fs::file_size(p.targets[0].image), 16u * 1024 * 1024);
-    ASSERT_EQ(p.drives.size(), 1u);
-    EXPECT_TRUE(fs::is_directory(p.drives[0].directory));
-
-    std::ofstream(path, std::ios::app) << "[Target 0:1:1]\nKind = other\nType = 9\nVendor = V\nProduct = P\n";
-    ASSERT_TRUE(pc::openMachineProfile(p, error)) << error;
-    EXPECT_EQ(p.targets.back().peripheralType, 9);
-
-    EXPECT_FALSE(pc::createDefaultProfile(path.string(), error));
-    EXPECT_EQ(error, path.string() + ": already exists");
-}
-
 TEST_F(MachineProfile, ABlankImageNeverReplacesAFile)
 {
     const std::string image = (dir_ / "x.img").string();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "platform/dos/dos_environment.h"
 #include "platform/host/session.h"
 #include "platform/win/printer.h"
 #include "platform/win/system.h"
@@ -85,6 +86,7 @@ TEST(Kernel, TempFilesAreUniqueAndMade)
 {
     host::Session s;
     TempDir dir;
+    dos::environment().set("TEMP", "C:\\TEMP");
     char a[144], b[144];
     ASSERT_NE(0, GetTempFileName(0, "bkp", 0, a));
     ASSERT_NE(0, GetTempFileName(0, "bkp", 0, b));
@@ -94,6 +96,7 @@ TEST(Kernel, TempFilesAreUniqueAndMade)
     EXPECT_EQ(1, OpenFile(a, &of, OF_EXIST));
     EXPECT_EQ(0, OpenFile("log.txt", &of, OF_PARSE));
     EXPECT_STREQ("C:\\LOG.TXT", of.szPathName);
+    dos::environment().clear();
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(Probix, LogFromDefaultOpenThroughDeviceChoicesToClose)
         " TavikSCSI Tools for Windows Log File ", " Current Device ", "Logical name: Drive C", " C:\\TVKSCSI.INI ",
         "Drives=1", " C:\\CONFIG.SYS ", "DEVICE=C:\\TAVIK\\TVKDRV.SYS", " C:\\AUTOEXEC.BAT ", "PATH C:\\TAVIK",
         " C:\\WINDOWS\\WIN.INI ", "load=", " C:\\WINDOWS\\SYSTEM.INI ", "shell=progman.exe", " System Information ",
-        "DOS version: DOS version 6.00", " Selected New SCSI Device ", "Logical name: Drive D",
+        "DOS version: DOS version 6.22", " Selected New SCSI Device ", "Logical name: Drive D",
         "Device locked successfully.",
     };
     size_t at = 0;

@@ -93,6 +93,7 @@ protected:
         for (const char* dir : {"drive_c/TAVIK", "drive_c/TEMP", "drive_c/WINDOWS", "drive_d", "drive_e/SETS"})
             std::filesystem::create_directories(pc_->dir() / dir);
         write("drive_c/TAVIK/TAPEDRV.DAT", "1\"TAVIK   SIM TAPE        \"8\n");
+        write("drive_c/AUTOEXEC.BAT", "SET TEMP=C:\\TEMP\r\n");
         panora::reset();
         panora::setSettingsFilePath("C:\\TVKSCSI.INI");
         machine::resetMachine();
