@@ -32,6 +32,7 @@
 #include "platform/win/resources.h"
 #include "platform/zapp/zapp.h"
 #include "support/sim_pc.h"
+#include "support/tool_run.h"
 
 namespace stowby_test {
 
@@ -131,11 +132,13 @@ protected:
                     std::filesystem::relative(entry.path(), pc_->dir()).string());
         return files;
     }
+    // The user changes the cartridge with the PC's tool, another process on the PC; the
+    // running program takes the change at its next command to the drive.
     void insertCartridge(const std::string& name)
     {
-        std::string error;
-        auto* target = static_cast<scsibus::TapeTarget*>(scsibus::bus().adapter(0)->unit(2, 0));
-        ASSERT_TRUE(target->changeCartridge(pc_->file(name), error)) << error;
+        const test_support::ToolRun r = test_support::runCommand("TAVIK_PC='" + pc_->profilePath() + "' " TAVIKPC
+                                                                 " insert-tape 0:2 '" + pc_->file(name) + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
     }
 
     // The user's steps, then the program run until it ends.
