@@ -42,7 +42,8 @@ int RunOpticalOptions() {
     if (!d->init()) return kEndProgram;
     WriteTitleBar(*d, 86);
     WriteLabel(*d, 117, 3, 8, kLabelAttr);
-    textui::PickList& cache = AddValueList(*d, 5, 2, 20, 6, kCacheTypes, kCacheTypeCount, kCacheTypeWidth);
+    // As many rows as there are cache types, so the list's frame ends above the buttons.
+    textui::PickList& cache = AddValueList(*d, 5, 2, 20, kCacheTypeCount, kCacheTypes, kCacheTypeCount, kCacheTypeWidth);
     int16_t held = s.opticalCacheType == eKwNormal ? static_cast<int16_t>(eKwEnhanced) : s.opticalCacheType;
     cache.setCurrent(ValueItemOf(kCacheTypes, kCacheTypeCount, held, 1));
     textui::EntryField& buffers = AddField(*d, 3, 54, 2, FormatNumber("%d", s.opticalCacheBuffers), 116, 3, 29);
@@ -115,9 +116,10 @@ int RunOpticalAdvanced() {
     verify.setCurrent(ValueItemOf(kVerifyModes, kVerifyCount, s.verify, 1));
     WriteLabel(*d, 21, 16, 6);
     bool bootWrite = s.bootWrite;
-    d->addCluster(19, 12, 35).add(LibraryString(19), bootWrite);
-    AddButton(*d, 102, 21, 13, 10, 200);
-    AddButton(*d, 103, 21, 29, 10, kCmdQuit, true);
+    // A row lower than the verify list's frame, and the buttons below the cluster's.
+    d->addCluster(20, 12, 35).add(LibraryString(19), bootWrite);
+    AddButton(*d, 102, 22, 13, 10, 200);
+    AddButton(*d, 103, 22, 29, 10, kCmdQuit, true);
     return RunScreenDialog(*d, true, [&](uint16_t cmd) {
         if (cmd != 200) return kStay;
         long fc = 0, mo = 0, ft = 0, sc = 0, to = 0;
