@@ -1,25 +1,21 @@
-// CD positions: packed Red Book addresses (minute, second, frame) and sector numbers, with
-// 75 frames a second and the 2-second lead-in.
+// CD positions: packed Red Book addresses (minute, second, frame) and sector numbers, converted
+// as the CD-ROM extensions convert them.
 #include "cdplayer/cdrom_layer.h"
+
+#include "platform/dos/cd_addresses.h"
 
 int32_t RedBookToSectors(uint32_t packed)
 {
-    const int32_t minutes = static_cast<int32_t>((packed >> 16) & 0xFF);
-    const int32_t seconds = static_cast<int32_t>((packed >> 8) & 0xFF);
-    const int32_t frames = static_cast<int32_t>(packed & 0xFF);
-    return (minutes * 60 + seconds - 2) * 75 + frames;
+    return static_cast<int32_t>(dos::cdSectorOfPacked(packed));
 }
 
 void SectorsToRedBook(int32_t sector, int32_t& minutes, int32_t& seconds, int32_t& frames)
 {
-    minutes = sector / 4500;
-    seconds = (sector % 4500) / 75;
-    frames = sector - seconds * 75 - minutes * 4500;
-    seconds += 2;
-    if (seconds >= 60) {
-        seconds -= 60;
-        minutes += 1;
-    }
+    uint8_t m = 0, s = 0, f = 0;
+    dos::cdMsfOf(static_cast<uint32_t>(sector), m, s, f);
+    minutes = m;
+    seconds = s;
+    frames = f;
 }
 
 bool IsAudioTrack(uint8_t control)

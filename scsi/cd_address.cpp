@@ -1,22 +1,6 @@
 #include "cddata.h"
 
-namespace {
-
-constexpr uint32_t kFramesPerSecond = 75;
-constexpr uint32_t kFramesPerMinute = 60 * kFramesPerSecond;
-constexpr uint32_t kLeadInFrames = 2 * kFramesPerSecond;
-
-// Below 00:02:00 the subtraction wraps to just under 2^32, as the drivers expect.
-uint32_t sectorOf(uint8_t minutes, uint8_t seconds, uint8_t frames)
-{
-    return minutes * kFramesPerMinute + seconds * kFramesPerSecond + frames - kLeadInFrames;
-}
-
-uint8_t minutesOf(uint32_t sector) { return static_cast<uint8_t>((sector + kLeadInFrames) / kFramesPerMinute); }
-uint8_t secondsOf(uint32_t sector) { return static_cast<uint8_t>((sector + kLeadInFrames) / kFramesPerSecond % 60); }
-uint8_t framesOf(uint32_t sector) { return static_cast<uint8_t>((sector + kLeadInFrames) % kFramesPerSecond); }
-
-}  // namespace
+#include "platform/dos/cd_addresses.h"
 
 RedBookAddress::RedBookAddress() : minutes_(0), seconds_(2), frames_(0) {}
 
@@ -65,12 +49,12 @@ RedBookAddress::operator uint32_t() const
 HsgAddress::HsgAddress() : sector_(0) {}
 
 HsgAddress::HsgAddress(uint8_t minutes, uint8_t seconds, uint8_t frames)
-    : sector_(sectorOf(minutes, seconds, frames))
+    : sector_(dos::cdSectorOf(minutes, seconds, frames))
 {
 }
 
 HsgAddress::HsgAddress(const RedBookAddress& redBook)
-    : sector_(sectorOf(redBook.getMinutes(), redBook.getSeconds(), redBook.getFrames()))
+    : sector_(dos::cdSectorOf(redBook.getMinutes(), redBook.getSeconds(), redBook.getFrames()))
 {
 }
 
@@ -95,6 +79,6 @@ HsgAddress& HsgAddress::operator=(uint32_t sector)
     return *this;
 }
 
-uint8_t HsgAddress::getMinutes() const { return minutesOf(sector_); }
-uint8_t HsgAddress::getSeconds() const { return secondsOf(sector_); }
-uint8_t HsgAddress::getFrames() const { return framesOf(sector_); }
+uint8_t HsgAddress::getMinutes() const { return static_cast<uint8_t>(dos::cdPackedOf(sector_) >> 16); }
+uint8_t HsgAddress::getSeconds() const { return static_cast<uint8_t>(dos::cdPackedOf(sector_) >> 8); }
+uint8_t HsgAddress::getFrames() const { return static_cast<uint8_t>(dos::cdPackedOf(sector_)); }

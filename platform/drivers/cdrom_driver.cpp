@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos/arena.h"
+#include "platform/dos/cd_addresses.h"
 #include "platform/dos/le_bytes.h"
 #include "platform/scsibus/bus.h"
 
@@ -38,19 +39,6 @@ uint8_t senseKeyOf(uint8_t error)
     default:
         return 0x5;
     }
-}
-
-uint32_t packedRedBook(uint32_t sector)
-{
-    uint8_t m = 0, s = 0, f = 0;
-    scsibus::cdMsfOf(sector, m, s, f);
-    return static_cast<uint32_t>(m) << 16 | static_cast<uint32_t>(s) << 8 | f;
-}
-
-uint32_t sectorOfPacked(uint32_t packed)
-{
-    return scsibus::cdSectorOf(static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8),
-                               static_cast<uint8_t>(packed));
 }
 
 }  // namespace
@@ -204,7 +192,7 @@ uint8_t CdromDeviceDriver::ioctlInput(uint8_t* c, uint32_t length)
         uint32_t head = u.headLocation();
         if (c[1] > 1)
             return cd_error::kGeneralFailure;
-        dos::putLeDword(c + 2, c[1] == 1 ? packedRedBook(head) : head);
+        dos::putLeDword(c + 2, c[1] == 1 ? dos::cdPackedOf(head) : head);
         return 0;
     }
     case 4:
@@ -250,7 +238,7 @@ uint8_t CdromDeviceDriver::ioctlInput(uint8_t* c, uint32_t length)
             return cd_error::kGeneralFailure;
         c[1] = disc->firstTrack();
         c[2] = disc->lastTrack();
-        dos::putLeDword(c + 3, packedRedBook(disc->leadOut()));
+        dos::putLeDword(c + 3, dos::cdPackedOf(disc->leadOut()));
         changePending_ = false;
         return 0;
     case 11: {
@@ -259,7 +247,7 @@ uint8_t CdromDeviceDriver::ioctlInput(uint8_t* c, uint32_t length)
         const scsibus::CdTrack* t = disc->track(c[1]);
         if (t == nullptr)
             return cd_error::kSectorNotFound;
-        dos::putLeDword(c + 2, packedRedBook(t->start));
+        dos::putLeDword(c + 2, dos::cdPackedOf(t->start));
         c[6] = t->control;
         changePending_ = false;
         return 0;
@@ -298,8 +286,8 @@ uint8_t CdromDeviceDriver::ioctlInput(uint8_t* c, uint32_t length)
             return cd_error::kGeneralFailure;
         bool paused = u.audioState() == scsibus::AudioState::Paused;
         dos::putLeWord(c + 1, paused ? 1 : 0);
-        dos::putLeDword(c + 3, packedRedBook(u.playStart()));
-        dos::putLeDword(c + 7, packedRedBook(u.playEnd()));
+        dos::putLeDword(c + 3, dos::cdPackedOf(u.playStart()));
+        dos::putLeDword(c + 7, dos::cdPackedOf(u.playEnd()));
         return 0;
     }
     default:
@@ -462,7 +450,7 @@ uint8_t CdromDeviceDriver::readLong(const Fields& r)
     scsibus::CdImage* disc = unit_->disc();
     if (disc == nullptr)
         return cd_error::kNotReady;
-    uint32_t start = r.byte(13) == 1 ? sectorOfPacked(r.dword(20)) : r.dword(20);
+    uint32_t start = r.byte(13) == 1 ? dos::cdSectorOfPacked(r.dword(20)) : r.dword(20);
     uint16_t count = r.word(18);
     bool raw = r.byte(24) == 1;
     uint32_t size = raw ? scsibus::kCdRawSectorSize : scsibus::kCdCookedSectorSize;
@@ -490,7 +478,7 @@ uint8_t CdromDeviceDriver::seek(const Fields& r)
         return cd_error::kNotReady;
     if (!discKnown())
         return cd_error::kInvalidDiskChange;
-    uint32_t sector = r.byte(13) == 1 ? sectorOfPacked(r.dword(20)) : r.dword(20);
+    uint32_t sector = r.byte(13) == 1 ? dos::cdSectorOfPacked(r.dword(20)) : r.dword(20);
     if (sector >= disc->leadOut())
         return cd_error::kSectorNotFound;
     unit_->seek(sector);
@@ -505,7 +493,7 @@ uint8_t CdromDeviceDriver::play(const Fields& r)
         return cd_error::kNotReady;
     if (!discKnown())
         return cd_error::kInvalidDiskChange;
-    uint32_t start = r.byte(13) == 1 ? sectorOfPacked(r.dword(14)) : r.dword(14);
+    uint32_t start = r.byte(13) == 1 ? dos::cdSectorOfPacked(r.dword(14)) : r.dword(14);
     return unit_->play(start, r.dword(18)) ? 0 : cd_error::kSectorNotFound;
 }
 

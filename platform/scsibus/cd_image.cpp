@@ -96,19 +96,6 @@ std::string fromPadded(const uint8_t* p, size_t n)
 
 }  // namespace
 
-void cdMsfOf(uint32_t sector, uint8_t& minutes, uint8_t& seconds, uint8_t& frames)
-{
-    uint32_t f = sector + kCdLeadInFrames;
-    minutes = static_cast<uint8_t>(f / (60 * kCdFramesPerSecond));
-    seconds = static_cast<uint8_t>(f / kCdFramesPerSecond % 60);
-    frames = static_cast<uint8_t>(f % kCdFramesPerSecond);
-}
-
-uint32_t cdSectorOf(uint8_t minutes, uint8_t seconds, uint8_t frames)
-{
-    return (minutes * 60u + seconds) * kCdFramesPerSecond + frames - kCdLeadInFrames;
-}
-
 uint8_t cdBcd(unsigned value) { return static_cast<uint8_t>(value / 10 % 10 << 4 | value % 10); }
 
 void cdRawHeader(uint32_t sector, uint8_t* out)

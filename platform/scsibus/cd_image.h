@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/cd_addresses.h"
+
 namespace scsibus {
 
 constexpr uint32_t kCdRawSectorSize = 2352;
 constexpr uint32_t kCdCookedSectorSize = 2048;
-constexpr uint32_t kCdFramesPerSecond = 75;
-constexpr uint32_t kCdLeadInFrames = 150;
+using dos::kCdFramesPerSecond;
+using dos::kCdLeadInFrames;
 
 // Track control nibble in the high bits, as the device-driver requests carry it.
 constexpr uint8_t kCdControlDataTrack = 0x40;
@@ -88,9 +90,9 @@ private:
     CdVolumeNames names_;
 };
 
-// Red Book minutes, seconds, frames of an HSG sector (with the two-second lead-in), and back.
-void cdMsfOf(uint32_t sector, uint8_t& minutes, uint8_t& seconds, uint8_t& frames);
-uint32_t cdSectorOf(uint8_t minutes, uint8_t seconds, uint8_t frames);
+// Red Book minutes, seconds, frames of an HSG sector, and back, as the CD-ROM extensions convert them.
+using dos::cdMsfOf;
+using dos::cdSectorOf;
 uint8_t cdBcd(unsigned value);
 // The 16 bytes that open a raw mode-1 sector: sync, BCD address of `sector`, mode 1.
 void cdRawHeader(uint32_t sector, uint8_t* out);
