@@ -54,16 +54,10 @@ TEST_P(VinyraDialogs, EveryDialogClosesAndThePlayerIsActiveAgain)
     session().script().then([] { PostMessage(MainWindow, WM_CLOSE, 0, 0); });
     EXPECT_EQ(0, RunPlayer());
     EXPECT_EQ((std::vector<std::string>{"About...", "Search Control", "CD-ROM Drive"}), opened);
-    EXPECT_EQ(std::vector<std::string>{}, stayed) << test_support::closeByName(GetParam());
+    EXPECT_EQ(std::vector<std::string>{}, stayed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, VinyraDialogs,
-                         ::testing::Values(CloseBy::Escape, CloseBy::SystemMenuClose, CloseBy::AltF4),
-                         [](const ::testing::TestParamInfo<CloseBy>& info) {
-                             return std::string(info.param == CloseBy::Escape            ? "Escape"
-                                                : info.param == CloseBy::SystemMenuClose ? "SystemMenuClose"
-                                                                                         : "AltF4");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, VinyraDialogs, test_support::everyCloseBy(), test_support::closeByTestName);
 
 }  // namespace
 }  // namespace player_test

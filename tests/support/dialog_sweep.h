@@ -2,6 +2,8 @@
 // What every program's dialogs must do on the 640 x 480 desktop: each template, laid out with
 // the platform's base units, fits the screen with all of its items inside; each dialog the
 // program opens goes away again by the keyboard and by its system menu.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -51,12 +53,15 @@ inline std::vector<std::string> dialogsThatDoNotFit(HINSTANCE module)
 // The ways a user closes a dialog without choosing anything in it.
 enum class CloseBy { Escape, SystemMenuClose, AltF4 };
 
-inline const char* closeByName(CloseBy way)
+// Every way, named for the parameterised tests that try each.
+inline auto everyCloseBy() { return ::testing::Values(CloseBy::Escape, CloseBy::SystemMenuClose, CloseBy::AltF4); }
+
+inline std::string closeByTestName(const ::testing::TestParamInfo<CloseBy>& info)
 {
-    switch (way) {
-    case CloseBy::Escape: return "Esc";
-    case CloseBy::SystemMenuClose: return "system menu Close";
-    case CloseBy::AltF4: return "Alt+F4";
+    switch (info.param) {
+    case CloseBy::Escape: return "Escape";
+    case CloseBy::SystemMenuClose: return "SystemMenuClose";
+    case CloseBy::AltF4: return "AltF4";
     }
     return "";
 }

@@ -86,19 +86,10 @@ TEST_P(EveryDialogCloses, AndTheFrameIsActiveAgain)
     std::vector<std::string> expected;
     for (const Opening& o : kOpenings) expected.push_back(o.caption);
     EXPECT_EQ(expected, opened);
-    EXPECT_EQ(std::vector<std::string>{}, stayed) << test_support::closeByName(GetParam());
+    EXPECT_EQ(std::vector<std::string>{}, stayed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, EveryDialogCloses,
-                         ::testing::Values(CloseBy::Escape, CloseBy::SystemMenuClose, CloseBy::AltF4),
-                         [](const ::testing::TestParamInfo<CloseBy>& info) {
-                             switch (info.param) {
-                             case CloseBy::Escape: return std::string("Escape");
-                             case CloseBy::SystemMenuClose: return std::string("SystemMenuClose");
-                             case CloseBy::AltF4: return std::string("AltF4");
-                             }
-                             return std::string();
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, EveryDialogCloses, test_support::everyCloseBy(), test_support::closeByTestName);
 
 }  // namespace
 

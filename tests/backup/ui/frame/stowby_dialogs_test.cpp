@@ -54,16 +54,10 @@ TEST_P(StowbyDialogs, EveryMenuDialogClosesAndTheFrameIsActiveAgain)
     std::vector<std::string> expected;
     for (const auto& o : openings) expected.push_back(o.caption);
     EXPECT_EQ(expected, opened);
-    EXPECT_EQ(std::vector<std::string>{}, stayed) << test_support::closeByName(GetParam());
+    EXPECT_EQ(std::vector<std::string>{}, stayed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, StowbyDialogs,
-                         ::testing::Values(CloseBy::Escape, CloseBy::SystemMenuClose, CloseBy::AltF4),
-                         [](const ::testing::TestParamInfo<CloseBy>& info) {
-                             return std::string(info.param == CloseBy::Escape            ? "Escape"
-                                                : info.param == CloseBy::SystemMenuClose ? "SystemMenuClose"
-                                                                                         : "AltF4");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, StowbyDialogs, test_support::everyCloseBy(), test_support::closeByTestName);
 
 }  // namespace
 }  // namespace stowby_test
