@@ -304,6 +304,14 @@ EngineErrorCode RebuildOperation::finishSet(BackupDevice* device)
 
     const EngineErrorCode rc = device->readVolumeHeader(getSelectionMode());
     MediaInfo* media = device->getMediaInfo();
+    // No further set: the catalog begun for it goes again rather than staying behind empty.
+    if (rc == eErrEod) {
+        file->close();
+        file->remove();
+        delete file;
+        setCatalogFile(nullptr);
+        return rc;
+    }
     if (rc == eEngineOk) {
         CatalogSetHeader header;
         header.setSetName(media->setName());

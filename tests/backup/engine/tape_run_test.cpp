@@ -314,6 +314,10 @@ protected:
         EXPECT_EQ(found.next(), nullptr);
         EXPECT_EQ(catalogRecords(newest->getName()), catalogRecords(second));
         EXPECT_EQ(catalogRecords(oldest->getName()), catalogRecords(first));
+        // The end of the recorded data leaves no catalog begun for a further set.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host('F', folder + 3)),
+                                std::filesystem::directory_iterator()),
+                  2);
     }
 
     // Changes bytes of the cartridge images at the marker: `count` bytes 512 apart, so that
