@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cdplayer/error_reports.h"
 #include "cdplayer/player_fixture.h"
@@ -128,6 +129,11 @@ TEST_F(PlayerTest, TheAboutBoxShowsTheTitleAndBeeps)
     session().script().then([&] {
         ASSERT_TRUE(shown);
         title = dialogText(shown, IDC_ABOUT_TITLE);
+        // The whole notice fits its line.
+        const std::string reference = std::string(TAVIK_SOURCE_DIR) + "/tests/cdplayer/about.png";
+        if (!std::filesystem::exists(reference))
+            session().screenshot(reference);
+        EXPECT_EQ("", session().compare(reference));
         session().key(VK_RETURN);
     });
     command(IDM_ABOUT);
