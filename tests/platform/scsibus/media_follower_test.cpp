@@ -52,7 +52,6 @@ class MediaFollowing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test_support::setVirtualClock(1995, 6, 1, 12, 0);
         EXPECT_EQ(command(2, kTestUnitReady).asc, 0x29);   // power on
         dos::clock().advance(2000);                         // the cartridge loads
     }
@@ -103,6 +102,8 @@ protected:
         return "?";
     }
 
+    // The PC's clock is virtual before its drives load their cartridges.
+    const bool virtualClock_ = (test_support::setVirtualClock(1995, 6, 1, 12, 0), true);
     test_support::SimPc pc{kMediaPc, {{"a.tap", 1024 * 1024, 0x13}, {"b.tap", 1024 * 1024, 0x13}}};
     RawSrbs srbs{pc};
 };
