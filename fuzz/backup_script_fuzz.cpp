@@ -1,38 +1,14 @@
 // A script file of any content: the reader must stop with one of its results, and what
 // it read, written out again, must read back the same.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "backup/engine/backup_script.h"
-#include "platform/dos/dos_drives.h"
-#include "platform/dos/dos_files.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void setUpDrive()
-{
-    static bool ready = false;
-    if (ready)
-        return;
-    static std::string pattern = (std::filesystem::temp_directory_path() / "tavik-fuzz-XXXXXX").string();
-    require(mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
-    });
-    require(dos::drives().mount('C', pattern, dos::DriveKind::fixed));
-    require(dos::drives().setCurrentDrive(2));
-    ready = true;
-}
+using fuzz::require;
 
 bool samePatterns(const ScriptPattern* a, const ScriptPattern* b)
 {
@@ -59,11 +35,7 @@ bool same(const BackupScript& a, const BackupScript& b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setUpDrive();
-    const int h = dos::sopen("C:\\IN.SCR", dos::oWrOnly | dos::oCreat | dos::oTrunc | dos::oBinary, dos::shDenyNO);
-    require(h >= 0);
-    require(size == 0 || dos::write(h, data, static_cast<uint32_t>(size)) == static_cast<int>(size));
-    require(dos::close(h) == 0);
+    fuzz::writeScratchFile("IN.SCR", fuzz::asText(data, size));
 
     BackupScript script;
     uint32_t lines = 0;

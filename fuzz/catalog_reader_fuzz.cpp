@@ -2,42 +2,16 @@
 // reader must finish without reading outside their records, keep only catalogs whose
 // header and trailer read back, and never touch another file of the folder.
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "backup/engine/catalog_directory.h"
 #include "backup/engine/catalog_file.h"
 #include "backup/engine/media_info.h"
-#include "platform/dos/dos_drives.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/dos/dos_files.h"
 
 namespace {
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void setUpDrive()
-{
-    static bool ready = false;
-    if (ready)
-        return;
-    static std::string pattern = (std::filesystem::temp_directory_path() / "tavik-fuzz-XXXXXX").string();
-    require(mkdtemp(pattern.data()) != nullptr);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(pattern, ignored);
-    });
-    require(dos::drives().mount('C', pattern, dos::DriveKind::fixed));
-    require(dos::drives().setCurrentDrive(2));
-    require(dos::mkdir("C:\\CAT") == 0);
-    const int keep = dos::sopen("C:\\CAT\\KEEP.TXT", dos::oWrOnly | dos::oCreat | dos::oBinary, dos::shDenyNO);
-    require(keep >= 0 && dos::close(keep) == 0);
-    ready = true;
-}
+using fuzz::require;
 
 void readEverything(CatalogFile& file, size_t size)
 {
@@ -73,12 +47,9 @@ void readEverything(CatalogFile& file, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setUpDrive();
-    const int h = dos::sopen("C:\\CAT\\FUZZ.CAT", dos::oWrOnly | dos::oCreat | dos::oTrunc | dos::oBinary,
-                             dos::shDenyNO);
-    require(h >= 0);
-    require(size == 0 || dos::write(h, data, static_cast<uint32_t>(size)) == static_cast<int>(size));
-    require(dos::close(h) == 0);
+    // Another file of the folder, made once; nothing the scan does may touch it.
+    static const std::string keep = fuzz::writeScratchFile("CAT/KEEP.TXT", "");
+    fuzz::writeScratchFile("CAT/FUZZ.CAT", fuzz::asText(data, size));
 
     CatalogFile direct("C:\\CAT\\FUZZ.CAT");
     readEverything(direct, size);
