@@ -19,7 +19,7 @@ std::string appString(uint16_t id)
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
-std::string appFormat(uint16_t id, ...)
+std::string appFormat(unsigned id, ...)
 {
     const std::string format = appString(id);
     char buffer[kStringSize * 2];

@@ -158,7 +158,7 @@ TEST_F(SettingsSaveTest, AFullDiskAtAnyWriteLeavesTheFileAndSaysSo) {
 
 TEST_F(SettingsSaveTest, TwoGantrysSavingAtOnceLoseNeitherSave) {
     writeFile(ini, SettingsWithDevices(20, 50) + "[UNI Drivers]\r\nNUMDEVICES=0\r\n");
-    const std::vector<int> codes = test_support::runConcurrently(2, [this](int copy) {
+    const std::vector<int> codes = test_support::runConcurrently(2, [](int copy) {
         int saved = 0;
         for (int round = 0; round < 15; ++round) {
             driverSettings = DriverSettings{};

@@ -63,7 +63,8 @@ TEST(CdAddress, AssignmentsConvert)
     EXPECT_EQ(static_cast<uint32_t>(redBook), 0x004A0000u);
     redBook = 0x00000F19u;
     EXPECT_EQ(redBook.getSeconds(), 15);
-    redBook = redBook;
+    const RedBookAddress& sameRedBook = redBook;
+    redBook = sameRedBook;
     EXPECT_EQ(redBook.getFrames(), 25);
 
     HsgAddress hsg;
@@ -72,7 +73,8 @@ TEST(CdAddress, AssignmentsConvert)
     hsg = 4500u;
     EXPECT_EQ(hsg.getMinutes(), 1);
     EXPECT_EQ(hsg.getSeconds(), 2);
-    hsg = hsg;
+    const HsgAddress& sameHsg = hsg;
+    hsg = sameHsg;
     EXPECT_EQ(static_cast<uint32_t>(hsg), 4500u);
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kTapeRadio = 2301;
-constexpr int kDiskRadio = 2302;
+[[maybe_unused]] constexpr int kDiskRadio = 2302;
 constexpr int kPathRadio = 2303;
 constexpr int kTapeBox = 2007;
 constexpr int kDiskBox = 2310;

@@ -45,7 +45,7 @@ private:
     void browse();
 
     DeviceList* devices_;
-    BackupDevice* frameDevice_;
+    [[maybe_unused]] BackupDevice* frameDevice_;
     CatalogDirectory* catalogs_;
     CatalogFile* chosen_ = nullptr;
     bool foundList_ = false;

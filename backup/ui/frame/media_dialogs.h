@@ -18,7 +18,7 @@ public:
 
 private:
     bool confirmed_ = false;
-    bool newDisk_;
+    [[maybe_unused]] bool newDisk_;
     BackupDevice* device_;
     std::string setFileName_;
 };

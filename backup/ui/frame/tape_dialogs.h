@@ -33,7 +33,7 @@ private:
     bool eccShown_ = false;
     uint16_t eccFlag_ = 0;
     bool requestForm_;
-    DeviceList* devices_;
+    [[maybe_unused]] DeviceList* devices_;
     DeviceComboBox* deviceBox_ = nullptr;
     std::string name_;
     std::string comment_;
@@ -47,7 +47,7 @@ public:
     BackupDevice* getDevice() const { return chosen_; }
 
 private:
-    DeviceList* devices_;
+    [[maybe_unused]] DeviceList* devices_;
     BackupDevice* chosen_;
     DeviceComboBox* deviceBox_ = nullptr;
 };
@@ -61,8 +61,8 @@ public:
     BackupDevice* getDevice() const;
 
 private:
-    DeviceList* devices_;
+    [[maybe_unused]] DeviceList* devices_;
     bool confirmed_ = false;
-    CatalogFile* catalog_;
+    [[maybe_unused]] CatalogFile* catalog_;
     DeviceComboBox* deviceBox_ = nullptr;
 };

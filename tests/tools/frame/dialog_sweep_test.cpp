@@ -68,7 +68,7 @@ TEST_P(EveryDialogCloses, AndTheFrameIsActiveAgain)
         then([this, o] { PostMessage(frame()->hwnd(), WM_COMMAND, 10174, MAKELPARAM(o.id << 8, 0)); });
         choose(o.command);
         auto dialog = std::make_shared<HWND>(0);
-        then([this, o, dialog, &opened] {
+        then([this, dialog, &opened] {
             const HWND active = GetActiveWindow();
             char caption[80] = {};
             GetWindowText(active, caption, sizeof caption);

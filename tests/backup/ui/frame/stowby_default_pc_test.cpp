@@ -27,7 +27,7 @@ protected:
 
 TEST_F(StowbyOnTheDefaultPc, TheDefaultTapeDriveIsKnownOfferedAndFormatsTheBlankTape)
 {
-    then("the main window, with no warning before it", [this] { return GetActiveWindow() != 0; }, [this] {
+    then("the main window, with no warning before it", [] { return GetActiveWindow() != 0; }, [this] {
         ASSERT_TRUE(frameReady()) << windowText(GetActiveWindow()) << ": " << boxText(GetActiveWindow());
         auto* tape = dynamic_cast<TapeDevice*>(frame()->getDeviceComboBox()->getSelectedDevice());
         ASSERT_NE(tape, nullptr);
