@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,7 +63,8 @@ bool isSectionLine(const std::string& line)
 }
 
 // Writes `lines` beside `path` under a name of this writer's own, then puts it in place.
-bool replaceFile(const std::string& path, const std::vector<std::string>& lines, std::string& error)
+bool replaceFile(const std::string& path, const std::vector<std::string>& lines, bool unterminatedLast,
+                 std::string& error)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
@@ -69,9 +72,10 @@ bool replaceFile(const std::string& path, const std::vector<std::string>& lines,
         error = path + ": " + std::strerror(errno);
         return false;
     }
+    // Each line keeps the end it had ("\r" stays in it); only the last may have none.
     std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += lines[i] + (i + 1 < lines.size() || !unterminatedLast ? "\n" : "");
     // The profile keeps its permissions.
     struct stat st {};
     bool written = ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644) == 0;
@@ -109,19 +113,31 @@ bool setTargetImage(const std::string& path, uint8_t adapter, uint8_t id, uint8_
                 std::to_string(lun);
         return false;
     }
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
+    std::istringstream split(text);
+    for (std::string line; std::getline(split, line);)
         lines.push_back(line);
-    // The section's lines run from the one after its header to the next header.
+    const bool unterminatedLast = !text.empty() && text.back() != '\n';
+    // The section's lines run from the one after its header to the next header. The Image line
+    // keeps its place and its line end; a new one follows the header, ending as the header does.
     const long first = static_cast<long>(target->line);
     const auto end = std::find_if(lines.begin() + first, lines.end(), isSectionLine);
     const auto found = std::find_if(lines.begin() + first, end, isImageLine);
-    if (found != end)
+    const std::string& model = found != end ? *found : lines[static_cast<size_t>(first) - 1];
+    const std::string line = "Image = " + image + (!model.empty() && model.back() == '\r' ? "\r" : "");
+    // The file ends without a line end as it did, unless the line that had none goes.
+    bool keepUnterminated = unterminatedLast;
+    if (found == end && !image.empty()) {
+        lines.insert(lines.begin() + first, line);
+    } else if (found != end && image.empty()) {
+        keepUnterminated = keepUnterminated && found + 1 != lines.end();
         lines.erase(found);
-    if (!image.empty())
-        lines.insert(lines.begin() + first, "Image = " + image);
-    return replaceFile(path, lines, error);
+    } else if (found != end) {
+        *found = line;
+    }
+    return replaceFile(path, lines, keepUnterminated, error);
 }
 
 }  // namespace pc

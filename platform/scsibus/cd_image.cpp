@@ -137,7 +137,9 @@ std::unique_ptr<CdImage> CdImage::open(const std::string& cuePath, std::string& 
     std::string line;
     unsigned lineNo = 0;
     while (std::getline(cue, line)) {
-        ++lineNo;
+        // Sheets saved as UTF-8 by other tools may open with a byte order mark.
+        if (++lineNo == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
         std::vector<std::string> w = words(line);
         if (w.empty())
             continue;

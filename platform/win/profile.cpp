@@ -170,9 +170,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     }
     if (begin == std::string::npos) {
         if (!value) return TRUE;
-        if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
-        lines.push_back(std::string("[") + section + "]");
-        lines.push_back(std::string(key) + "=" + value);
+        // A new section goes before an end-of-file mark (^Z), where DOS readers still see it.
+        auto at = lines.end();
+        if (!lines.empty() && !lines.back().empty() && lines.back()[0] == '\x1A') --at;
+        if (at != lines.begin() && !trim(*(at - 1)).empty()) at = lines.insert(at, "") + 1;
+        lines.insert(at, {std::string("[") + section + "]", std::string(key) + "=" + value});
         return save();
     }
     size_t lastKey = begin - 1;

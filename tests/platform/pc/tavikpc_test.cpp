@@ -111,6 +111,46 @@ TEST_F(Tavikpc, TapesAreCreatedInsertedAndEjected)
     EXPECT_EQ(after.find("Image = " + tape), std::string::npos);
 }
 
+// Every DOS text file ends its lines with CR LF after the command that writes it, and a
+// rewrite keeps each line's end and place.
+TEST_F(Tavikpc, TextFilesKeepTheirLineEnds)
+{
+    ASSERT_EQ(run("init").exitCode, 0);
+    auto text = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    auto allCrLf = [](const std::string& t) {
+        size_t lines = 0;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i] == '\n' && (++lines, i == 0 || t[i - 1] != '\r'))
+                return false;
+        return lines > 0 && t.back() == '\n';
+    };
+    const fs::path c = dir_ / "pc" / "drive_c";
+    for (const char* name : {"CONFIG.SYS", "AUTOEXEC.BAT", "TVKSCSI.INI", "WINDOWS/WIN.INI", "WINDOWS/SYSTEM.INI"})
+        EXPECT_TRUE(allCrLf(text(c / name))) << "init: " << name;
+
+    // The profile as a DOS editor left it: CR LF, the tape drive's Image line last in its section.
+    std::string dos;
+    for (char ch : text(profile_))
+        dos += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::ofstream(profile_, std::ios::binary | std::ios::trunc) << dos;
+    const size_t image = dos.find("Image = media/tape0.tap");
+    ASSERT_NE(image, std::string::npos);
+    const std::string tape = (dir_ / "t.tap").string();
+    ASSERT_EQ(run("create-tape '" + tape + "'").exitCode, 0);
+    const size_t lineEnd = dos.find("\r\n", image) + 2;
+    struct Step {
+        std::string command;
+        std::string line;   // the tape drive's Image line afterwards, in the old one's place
+    };
+    for (const Step& step : {Step{"insert-tape 0:2 '" + tape + "'", "Image = " + tape + "\r\n"}, Step{"eject-tape 0:2", ""}}) {
+        ASSERT_EQ(run(step.command).exitCode, 0) << step.command;
+        EXPECT_EQ(text(profile_), dos.substr(0, image) + step.line + dos.substr(lineEnd)) << step.command;
+    }
+}
+
 TEST_F(Tavikpc, ListReportsABadProfileAndAMissingImage)
 {
     fs::create_directories(dir_ / "pc");

@@ -95,7 +95,7 @@ TEST_F(CdImageTest, AudioDiscKeepsItsNamesInTheSideFile)
 TEST_F(CdImageTest, PregapAndCookedTracksArePlacedOnTheDisc)
 {
     std::ofstream(dir_ / "p.bin", std::ios::binary) << std::string(10 * 2048 + 20 * 2352, '\x11');
-    write("p.cue", "REM made by hand\nFILE \"p.bin\" BINARY\n TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n"
+    write("p.cue", "\xEF\xBB\xBFREM made by hand, saved as UTF-8\r\nFILE \"p.bin\" BINARY\n TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n"
                    " TRACK 02 AUDIO\n  FLAGS DCP\n  PREGAP 00:02:00\n  INDEX 01 00:00:10\n");
     std::string error;
     auto image = scsibus::CdImage::open(path("p.cue"), error);

@@ -64,6 +64,15 @@ TEST_F(ProfileWriteTest, FilesThatMustNotBeReplacedAreLeftAlone)
     EXPECT_EQ(listing(), "PANORA.INI ");   // no copy is left beside the folder
 }
 
+TEST_F(ProfileWriteTest, ANewSectionGoesBeforeAnEndOfFileMark)
+{
+    writeFile(ini.string(), "[Stowby]\r\nPath=C:\\CATALOGS\r\n\x1A");
+    ASSERT_EQ(WritePrivateProfileString("Vinyra", "Disc", "1", kFile), TRUE);
+    EXPECT_EQ(readFile(ini.string()), "[Stowby]\r\nPath=C:\\CATALOGS\r\n\r\n[Vinyra]\r\nDisc=1\r\n\x1A\r\n");
+    char value[8] = {};
+    EXPECT_EQ(GetPrivateProfileString("Vinyra", "Disc", "", value, sizeof value, kFile), 1);
+}
+
 TEST_F(ProfileWriteTest, AKilledWriteLeavesTheOldFileOrTheNewOne)
 {
     const std::string before = "[Stowby]\r\nPath=C:\\CATALOGS\r\n[Other]\r\nx=1\r\n";
