@@ -7,6 +7,7 @@
 #include "platform/machine/machine_startup.h"
 #include "platform/pc/tool/commands.h"
 #include "platform/scsibus/bus.h"
+#include "platform/scsibus/media_follower.h"
 
 namespace tavikpc {
 
@@ -93,6 +94,12 @@ int listCommand(const Arguments& args, std::ostream& out, std::ostream& err)
             << int(inquiry.getByte(9)) << "\n";
         listUnits(*AspiManager::_scsiMgr, static_cast<uint8_t>(a), out);
     }
+    // What each drive with a removable medium holds, for the whole PC.
+    out << "Media:\n";
+    for (const pc::TargetProfile& t : profile.targets)
+        if (scsibus::hasRemovableMedium(t.kind))
+            out << "  " << int(t.adapter) << ":" << int(t.id) << ":" << int(t.lun) << "  "
+                << (t.image.empty() ? std::string("empty") : t.image) << "\n";
     return 0;
 }
 

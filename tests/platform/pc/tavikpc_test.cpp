@@ -47,6 +47,8 @@ protected:
 
     fs::path dir_;
     std::string profile_;
+    // A default medium's path as the loaded profile gives it.
+    std::string media(const std::string& name) const { return (dir_ / "pc" / "media" / name).string(); }
 };
 
 TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
@@ -80,7 +82,12 @@ TEST_F(Tavikpc, InitCreatesTheDefaultPcOnceAndListShowsItsBus)
                                "  0:3:0  write-once        TAVIK    SIM WORM         1.00\n"
                                "  0:4:0  optical memory    TAVIK    SIM REWRITABLE   1.00\n"
                                "  0:5:0  CD-ROM            TAVIK    SIM CD-ROM       1.00\n"
-                               "  0:6:0  scanner           TAVIK    SIM SCANNER      1.00\n");
+                               "  0:6:0  scanner           TAVIK    SIM SCANNER      1.00\n"
+                               "Media:\n"
+                               "  0:2:0  " + media("tape0.tap") + "\n"
+                               "  0:3:0  " + media("worm0.img") + "\n"
+                               "  0:4:0  " + media("optical0.img") + "\n"
+                               "  0:5:0  " + media("cd0.cue") + "\n");
 }
 
 TEST_F(Tavikpc, TapesAreCreatedInsertedAndEjected)
