@@ -46,6 +46,19 @@ AppCdromDrive::AppCdromDrive(char driveLetter, unsigned char host, unsigned char
     auto cdrom = std::make_unique<ScsiCdromDrive>(driveLetter, host, id, lun);
     drive = cdrom.get();
     setDevice(std::move(cdrom));
+    initCdromEntry();
+}
+
+AppCdromDrive::~AppCdromDrive() = default;
+
+void AppCdromDrive::reinitDevice()
+{
+    AppDevice::reinitDevice();
+    initCdromEntry();
+}
+
+void AppCdromDrive::initCdromEntry()
+{
     iconId = initIconId(getScsiDeviceType());
     menuId = eMenuCdrom;
     tavikDriverSupported = 0;
@@ -53,8 +66,6 @@ AppCdromDrive::AppCdromDrive(char driveLetter, unsigned char host, unsigned char
     const int letter = std::toupper(static_cast<unsigned char>(drive->getDriveLetter()));
     setScsiDeviceName(appFormat(kDriveNameFormat, letter).c_str());
 }
-
-AppCdromDrive::~AppCdromDrive() = default;
 
 void AppCdromDrive::modifyMenu(zMenu* menu)
 {

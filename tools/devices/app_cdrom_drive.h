@@ -14,6 +14,8 @@ public:
     // Eject, lock, unlock, diagnostics and media information by the disc, the door and what
     // the drive can do.
     void modifyMenu(zMenu* menu) override;
+    // Reads the drive again and keeps the CD-ROM menu, icon and drive-letter name.
+    void reinitDevice() override;
     uint16_t ejectMedia() override;
     uint16_t lockDevice() override;
     uint16_t unlockDevice() override;
@@ -30,6 +32,9 @@ public:
     ScsiCdromDrive* getCdromDrive() const { return drive; }
 
 private:
+    // What a CD-ROM entry holds over the base's reading of the drive.
+    void initCdromEntry();
+
     // The base's device object too, so the base's address, name, reset and inquiry use it.
     ScsiCdromDrive* drive = nullptr;
 };

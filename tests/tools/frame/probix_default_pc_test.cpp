@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "probix_fixture.h"
 #include "support/default_pc.h"
@@ -42,6 +43,30 @@ TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndTheLogCopiesThePcsFiles)
                              " C:\\WINDOWS\\SYSTEM.INI ", " C:\\TVKSCSI.INI "})
         EXPECT_NE(log.find(file), std::string::npos) << file;
     EXPECT_NE(log.find("[TavikSCSI Backup]"), std::string::npos);
+}
+
+// The CD-ROM drive at 0:5 read again from the scan window, from the device list and by a
+// reset keeps its own menu and drive-letter name each time.
+TEST_F(ProbixOnTheDefaultPc, ACdromEntryReadAgainKeepsItsMenuAndName)
+{
+    std::vector<std::string> seen;
+    const auto note = [&] {
+        char text[eAppTextSize];
+        seen.push_back(std::string(currentDevice->getScsiDeviceName(text)) + (menuHas(10141) ? " +cdrom" : ""));
+    };
+    then([&] { PostMessage(frame()->hwnd(), WM_COMMAND, 10174, MAKELPARAM(0x0500, 0)); });
+    then(note);
+    press(probix_test::kListButton);
+    then([&] { session.clickCenter(GetDlgItem(session.find("Choose SCSI Device"), 101)); });
+    then(note);
+    choose(10156);
+    then(note);
+    run();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].rfind("Drive ", 0), 0u) << seen[0];
+    EXPECT_EQ(seen[0].find(" +cdrom"), seen[0].size() - 7) << seen[0];
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
 }
 
 }  // namespace
