@@ -85,6 +85,7 @@ void writeStringToLog(Log& log, const char* text)
 {
     if (!log.isValid()) return;
     log.writeln(text, 1);
+    log.commit();
 }
 
 void writeDeviceInfoToLog(Log& log, AppDevice* device)

@@ -169,20 +169,23 @@ TEST_F(Commands, MediaCommandsShowTheirResultAndLogIt)
         {10170, "Tape retension operation completed successfully."},
     };
     std::vector<std::string> status;
+    // The log as the disk holds it while the program waits after each command.
+    std::vector<std::string> onDisk;
     press(probix_test::kDefaultLogButton);
     for (const auto& c : cases) {
         choose(c.command);
-        then([&] { status.push_back(statusText()); });
+        then([&] {
+            status.push_back(statusText());
+            onDisk.push_back(readFile("PROBIX.LOG"));
+        });
     }
     choose(10102);
     run();
     ASSERT_EQ(std::size(cases), status.size());
-    const std::string log = readFile("PROBIX.LOG");
-    size_t at = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].text, status[i]);
-        at = log.find(std::string(cases[i].text) + "\r\n", at);
-        EXPECT_NE(std::string::npos, at) << cases[i].text;
+        const std::string line = std::string(cases[i].text) + "\r\n";
+        EXPECT_TRUE(onDisk[i].ends_with(line)) << cases[i].text;
     }
 }
 
