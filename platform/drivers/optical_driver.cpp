@@ -51,6 +51,8 @@ constexpr uint32_t kMarkStampOffset = 14;
 constexpr uint32_t kExtendedSignatureOffset = 38;
 constexpr uint8_t kExtendedSignature = 0x29;
 constexpr uint32_t kVolumeLabelOffset = 43;
+// The boot sector's count of sectors in one FAT, which the parameters record passes on.
+constexpr uint32_t kSectorsPerFatOffset = 22;
 
 uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t get32(const uint8_t* p)
@@ -246,6 +248,9 @@ void OpticalDriver::refreshRecords()
     put16(p + 2, c->sectorSize());
     put32(p + 4, c->sectorCount());
     put32(p + 8, c->sectorCount());
+    std::vector<uint8_t> boot(c->sectorSize());
+    if (c->read(c->initialDataSector(), boot.data()) == scsibus::SectorResult::Ok)
+        put16(p + 18, get16(boot.data() + kSectorsPerFatOffset));
     p[30] = 1;
     p[31] = 4;
     put32(p + 32, c->initialHistoryMarkSector());

@@ -73,6 +73,9 @@ public:
     // Repair steps: 1 success; 0 with the reason in `message`.
     uint16_t repairPreamble(char* message, uint8_t& lockFlags, uint8_t& writeProtect);
     uint16_t repairCheckWriteProtection(zWindow* parent, char* message, uint8_t writeProtect);
+    // An unprotected cartridge needs room for its FAT behind the repair; nearly full, the user
+    // decides, and the repair goes on under full write protection.
+    uint16_t repairVerifyRoomForFat(zWindow* parent, char* message);
     uint16_t repairIsRequired(char* message, uint32_t& next, uint16_t& sectorSize);
     uint16_t repairLinearSearch(zWindow* parent, char* message, uint16_t sectorSize, uint32_t& count, uint32_t& next);
     uint16_t repairBinarySearch(zWindow* parent, char* message, uint16_t sectorSize, uint32_t& count, uint32_t& next);

@@ -32,6 +32,8 @@ constexpr uint16_t kSecondary = 13757;
 constexpr uint16_t kUnflushable = 13758;
 constexpr uint16_t kSoftwareProtected = 13759;
 constexpr uint16_t kHardwareProtected = 13760;
+constexpr uint16_t kMediaFull = 13761;
+constexpr uint16_t kAlmostFullQuestion = 13762;
 constexpr uint16_t kAborted = 13763;
 constexpr uint16_t kNoSpace = 13764;
 constexpr uint16_t kMarkNotWritten = 13765;
@@ -46,6 +48,9 @@ constexpr uint8_t kBlankCheck = 8;
 constexpr uint8_t kRewritableBit = 0x08;
 constexpr uint8_t kLockMode = 3;
 constexpr uint8_t kRepairMark = 6;
+constexpr uint8_t kFullProtection = 4;
+// Below this many copies of the FAT's need, the room left counts as nearly full.
+constexpr uint64_t kComfortableFatCopies = 2;
 
 }  // namespace
 
@@ -93,12 +98,40 @@ uint16_t AppTavikDrive::repairPreamble(char* message, uint8_t& lockFlags, uint8_
     return 1;
 }
 
-uint16_t AppTavikDrive::repairCheckWriteProtection(zWindow*, char* message, uint8_t writeProtect)
+uint16_t AppTavikDrive::repairCheckWriteProtection(zWindow* parent, char* message, uint8_t writeProtect)
 {
     if ((writeProtect & 0x80) != 0)
         return failWith(message, kHardwareProtected);
     if ((writeProtect & 0x01) != 0)
         return failWith(message, kSoftwareProtected);
+    return repairVerifyRoomForFat(parent, message);
+}
+
+uint16_t AppTavikDrive::repairVerifyRoomForFat(zWindow* parent, char* message)
+{
+    TavikDriverStatus status;
+    TavikHistoryMark mark;
+    TavikParametersRecord parameters;
+    if (drive->ioctlDriverStatus(status) != eScsiSuccess || !status.getCurrentHistoryMark(mark) ||
+        drive->ioctlGetCurrentParametersRecord(parameters) != eScsiSuccess)
+        return failWith(message, kIoctlFailed);
+    const uint64_t markSector = status.getCurrentHistoryMarkSector();
+    const uint64_t next = mark.getNextAvailableDataSector();
+    if (markSector < next)
+        return failWith(message, kMediaFull);
+    const uint64_t freeBytes = (markSector - (next - 1)) * parameters.getPhysicalSectorSize();
+    const uint64_t fatBytes = uint64_t{parameters.getLogicalSectorsInFat()} * parameters.getLogicalSectorSize();
+    const uint64_t need = fatBytes + fatBytes / 5;
+    if (freeBytes < need)
+        return failWith(message, kMediaFull);
+    if (freeBytes >= kComfortableFatCopies * need)
+        return 1;
+    const std::string question = appFormat(kAlmostFullQuestion, static_cast<unsigned long>(freeBytes));
+    showWaitCursor(false);
+    if (MessageBox(parent != nullptr ? parent->hwnd() : 0, question.c_str(), appString(kWarningCaption).c_str(),
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return failWith(message, kAborted);
+    drive->ioctlSetWriteProtection(kFullProtection);
     return 1;
 }
 

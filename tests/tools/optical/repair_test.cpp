@@ -12,11 +12,11 @@ namespace {
 struct Repair : OpticalTools {
     // A formatted WORM cartridge under G: whose sectors from 66 (the next available one its
     // current mark names) up to `end` were written without a mark after them.
-    scsibus::OpticalCartridge& damaged(uint32_t end)
+    scsibus::OpticalCartridge& damaged(uint32_t end, char letter = 'G')
     {
-        cartridge_ = pc.addWrittenWorm('G', 2048, 66, end);
+        cartridge_ = pc.addWrittenWorm(letter, 2048, 66, end);
         KFormParams block;
-        block.setDriveLetter('G');
+        block.setDriveLetter(letter);
         block.setFatSizeCode(3);
         block.setNumberOfVolumes(1);
         EXPECT_EQ(KFORMAT(0, &block), 0);
@@ -113,6 +113,43 @@ TEST_F(Repair, TheFoundSectorNeedsRoomBeforeTheCurrentMark)
     uint32_t next = 0;
     EXPECT_EQ(repairMarkType(c, next), 0);
     expectAllAnswered();
+}
+
+// The room the FAT (two sectors of 512 bytes, 1228 bytes with a fifth more) needs behind the
+// repair: the current mark is moved up to name sector `next`, below the mark area at 2045, with
+// the sectors from there up to 2043 written.
+TEST_F(Repair, ANearlyFullCartridgeIsRefusedOrLeftToTheUser)
+{
+    const char* const almostFull = "Cartridge almost full.  Only 1536 bytes left.  Continue?";
+    const struct {
+        uint32_t next;
+        std::vector<std::pair<const char*, int>> boxes;
+        const char* status;
+    } cases[] = {
+        {2044, {}, "Repair halted.  Media full.  Full write protected."},
+        {2043, {{almostFull, IDNO}}, "Repair operation aborted."},
+        {2043, {{almostFull, IDYES}, {"Fix discrepancy of 512 bytes?", IDYES}},
+         "Repair halted.  Insufficient space to complete operation."},
+        {2041, {{"Fix discrepancy of 1536 bytes?", IDNO}}, "Repair operation aborted."},
+    };
+    char letter = 'H';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        scsibus::OpticalCartridge& cartridge = damaged(2044, letter);
+        AppTavikDrive drive(letter++);
+        ScsiTavikDrive& t = *drive.getTavikDrive();
+        TavikDriverStatus driver;
+        ASSERT_EQ(t.ioctlDriverStatus(driver), 1);
+        ASSERT_EQ(t.ioctlSetNextAvailableDataSector(driver.getFormatAreaBaseSector() + c.next), 1);
+        ASSERT_EQ(t.ioctlWriteHistoryMark(2, 0, 0, 0, 0), 1);
+        ASSERT_EQ(cartridge.currentMarkSector(), 2045u);
+        for (const auto& [text, answer] : c.boxes)
+            expectBox(text, answer);
+        drive.repairWorm(frame, statusLine, 0);
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(cartridge.writeProtect(), 0) << "put back";
+        expectAllAnswered();
+    }
 }
 
 }  // namespace
