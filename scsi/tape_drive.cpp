@@ -1,7 +1,9 @@
 // The tape drive: its drive information and one operation per tape command.
 #include <cstring>
+#include <string>
 
 #include "scsi.h"
+#include "scsi/drive_table_text.h"
 
 namespace {
 
@@ -44,6 +46,35 @@ void TapeDrive::setFrameValues()
     frameDataBlocks = framed ? 14 : 1;
     frameBlocks = framed ? 16 : 1;
     physicalBlockSize = framed ? 1024 : blockSize;
+}
+
+void TapeDrive::initDriveMask(const char* fileName)
+{
+    driveMask = eTapeUnlisted;
+    driveType = 0;
+    testUnitReadyUntilReady();
+    ScsiInquiryData inquiry;
+    if (scsiInquiry(ScsiInquiryCdb(getScsiLun(), static_cast<uint8_t>(inquiry.getLength()), 0, 0), *senseData,
+                    inquiry) != eScsiSuccess)
+        return;
+    char vendorProduct[kDriveTablePatternLength];
+    for (uint32_t i = 0; i < kDriveTablePatternLength; ++i)
+        vendorProduct[i] = static_cast<char>(inquiry.getByte(8 + i));
+    const std::string deviceText = driveTableDeviceText(vendorProduct);
+    FILE* table = openDriveInfoFile(fileName);
+    if (table == nullptr)
+        return;
+    char pattern[kDriveTablePatternLength + 1];
+    int32_t mask = 0;
+    int32_t type = 0;
+    while (getDriveInfo(pattern, mask, type, table) == 0) {
+        if (std::strlen(pattern) == kDriveTablePatternLength && driveInfoMatches(pattern, deviceText.c_str())) {
+            driveMask = mask;
+            driveType = type;
+            break;
+        }
+    }
+    std::fclose(table);
 }
 
 void TapeDrive::initDriveInfo(const char* fileName)
