@@ -4,6 +4,7 @@
 
 #include "scsi.h"
 #include "scsi/drive_table_text.h"
+#include "scsi/unit_ready.h"
 
 namespace {
 
@@ -102,13 +103,7 @@ uint16_t TapeDrive::testUnitReadyUntilReady()
     return result;
 }
 
-uint16_t TapeDrive::isDriveReady()
-{
-    uint16_t result = tapeTestUnitReady();
-    for (int sent = 1; sent < 5 && result != eScsiSuccess && (senseData->getByte(2) & 0x0F) == 0x06; ++sent)
-        result = tapeTestUnitReady();
-    return result;
-}
+uint16_t TapeDrive::isDriveReady() { return testUnitReadyWithRetries(*this, *senseData); }
 
 // ---- Single commands ----
 

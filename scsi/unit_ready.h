@@ -1,6 +1,6 @@
 #pragma once
-// The readiness test of the drives that a driver serves: TEST UNIT READY sent again while
-// the unit reports a unit attention, five times at the most.
+// The readiness test of every drive's isDriveReady: TEST UNIT READY sent again while the unit
+// reports a unit attention, five times at the most.
 #include <cstdint>
 
 #include "scsi.h"
