@@ -126,6 +126,8 @@ private:
     std::string name_;
 };
 
+// The data-in shape of the request road, a template for every data class; the rest of the road
+// (send, commandOut, commandWithoutData and the buffer copies) is in scsi/scsi_device.cpp.
 template <class Data>
 uint16_t ScsiDevice::commandIn(const ScsiCdb& cdb, ScsiSenseData& sense, Data& data, PostRoutine post,
                                CopyBack copyBack)

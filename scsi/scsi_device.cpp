@@ -150,6 +150,8 @@ uint16_t ScsiDevice::scsiRequest(AspiIoSrb* srb, ScsiSenseData& sense, uint16_t 
     return srb->getDpmiError() != 0 ? eScsiDpmiError : result;
 }
 
+// The request road; its data-in shape, commandIn, is a template defined in include/scsi.h.
+
 bool ScsiDevice::reachable(const ScsiData& data)
 {
     // A buffer whose allocation failed goes as it is, for the request's validation to refuse.
