@@ -4,16 +4,33 @@
 
 #include "platform/dos/dos_time.h"
 
+namespace {
+
+std::string shortForm(unsigned year, uint16_t month, uint16_t day)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%02u%02u%02u", year, unsigned{month}, unsigned{day});
+    return text;
+}
+
+}  // namespace
+
 std::string formatDosDate(uint16_t date, bool longForm)
 {
     uint16_t day = 0, month = 0, years = 0;
     unpackDosDate(date, &day, &month, &years);
+    if (!longForm)
+        return shortForm(years + 80u, month, day);
     char text[48];
-    if (longForm)
-        std::snprintf(text, sizeof text, "%02u/%02u/%04u", unsigned{month}, unsigned{day}, years + 1980u);
-    else
-        std::snprintf(text, sizeof text, "%02u%02u%02u", years + 80u, unsigned{month}, unsigned{day});
+    std::snprintf(text, sizeof text, "%02u/%02u/%04u", unsigned{month}, unsigned{day}, years + 1980u);
     return text;
+}
+
+std::string formatDosDateTwoDigitYear(uint16_t date)
+{
+    uint16_t day = 0, month = 0, years = 0;
+    unpackDosDate(date, &day, &month, &years);
+    return shortForm((years + 80u) % 100u, month, day);
 }
 
 std::string formatDosTime(uint16_t time)

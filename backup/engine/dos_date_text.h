@@ -6,6 +6,9 @@
 // Long form "%02u/%02u/%04u" (month, day, year); short form "%02u%02u%02u" (year - 1900,
 // month, day), three digits in the first group from 2000 on.
 std::string formatDosDate(uint16_t date, bool longForm);
+// The short form with two digits of the year (years past 1900, modulo 100), for file names
+// that keep their eight characters from 2000 on.
+std::string formatDosDateTwoDigitYear(uint16_t date);
 // "%02u:%02u:%02u" with hours, minutes and twice the stored seconds.
 std::string formatDosTime(uint16_t time);
 

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstdio>
+#include "backup/engine/dos_date_text.h"
 #include "platform/dos/dos_errno.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_time.h"
@@ -388,11 +389,8 @@ bool isUniqueName(const std::string& name, const char* extension)
 std::string uniqueNameCandidate(const char* extension, const char* folder, uint16_t date, uint16_t time,
                                 unsigned step)
 {
-    // Two digits of the year, so that from 2000 on the name still has eight characters.
-    char stem[48];
-    std::snprintf(stem, sizeof stem, "%02u%02u%02u", ((date >> 9) + 80u) % 100u, (date >> 5) & 0x0Fu, date & 0x1Fu);
     std::string name = folder != nullptr ? folder : "";
-    name += stem;
+    name += formatDosDateTwoDigitYear(date);
     const unsigned n = ((time >> 11) * 30u + ((time >> 6) & 0x1Fu) + step) % kUniqueNameCandidates;
     name += kNameLetters[n / 27];
     name += kNameLetters[n % 27];

@@ -8,6 +8,7 @@
 #include "backup/engine/catalog_file.h"
 #include "backup/engine/catalog_records.h"
 #include "backup/engine/directory_node.h"
+#include "backup/engine/dos_date_text.h"
 #include "backup/engine/drive_list.h"
 #include "backup/engine/engine_file.h"
 #include "backup/engine/media_info.h"
@@ -51,10 +52,9 @@ void writeFileLine(Operation* op, const FileRecordData& text, bool whole)
     const uint16_t date = text.getDate();
     const uint16_t time = text.getTime();
     char line[200];
-    std::snprintf(line, sizeof line, "[%5lu] %-12s %10lu %02u%02u%02u%02u:%02u:%02u",
-                  static_cast<unsigned long>(processed), name.c_str(), static_cast<unsigned long>(text.getSize()),
-                  (date >> 9) + 80u, (date >> 5) & 0x0Fu, date & 0x1Fu, time >> 11, (time >> 5) & 0x3Fu,
-                  (time & 0x1Fu) * 2u);
+    std::snprintf(line, sizeof line, "[%5lu] %-12s %10lu %s%s", static_cast<unsigned long>(processed), name.c_str(),
+                  static_cast<unsigned long>(text.getSize()), formatDosDate(date, false).c_str(),
+                  formatDosTime(time).c_str());
     if (whole)
         op->getLog()->writeLine(line);
     else
