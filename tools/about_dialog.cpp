@@ -60,6 +60,8 @@ AboutDialog::AboutDialog(zWindow* parent, zResId id) : zDorvexDialog(parent, id)
     for (size_t i = 0; i < std::size(kPrompts); ++i)
         prompts_[i] = std::make_unique<AppPrompt>(this, kPrompts[i].item, kPrompts[i].text);
     const zRect r = itemRect(hwnd(), kPictureItem);
+    // The template's item only places the picture; shown, it would paint over the pane.
+    ShowWindow(GetDlgItem(hwnd(), kPictureItem), SW_HIDE);
     // The pane's window owns the sizer.
     pane_ = std::make_unique<AboutPane>(this, new zSizer(r.left(), r.top(), r.width(), r.height()));
     pane_->show();

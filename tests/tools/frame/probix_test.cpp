@@ -242,6 +242,7 @@ TEST_F(Probix, AboutAndSystemInformation)
 {
     std::string coprocessor;
     bool aboutShown = false;
+    std::string aboutMismatch = "not compared";
     press(probix_test::kSystemInfoButton);
     then([&] {
         const HWND dialog = session.find("System Information");
@@ -255,12 +256,16 @@ TEST_F(Probix, AboutAndSystemInformation)
     then([&] {
         const HWND dialog = session.find("About TavikSCSI Tools for Windows");
         aboutShown = dialog != 0;
+        session.pump();
+        aboutMismatch = session.compare(reference("about_dialog.png"));
         session.clickCenter(GetDlgItem(dialog, 100));
     });
     then([&] { EXPECT_EQ(0, session.find("About TavikSCSI Tools for Windows")); });
     run();
     EXPECT_EQ("built in", coprocessor);
     EXPECT_TRUE(aboutShown);
+    // The picture pane over item 103 shows the picture.
+    EXPECT_EQ("", aboutMismatch);
 }
 
 TEST_F(Probix, FrameKeepsItsSize)
