@@ -6,6 +6,7 @@
 #include "platform/zapp/menu.h"
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
+#include "tools/aspi_requests.h"
 #include "tools/devices/modeless.h"
 #include "tools/devices/scan_window.h"
 #include "tools/devices/scsi_inquire_dialogs.h"
@@ -28,11 +29,6 @@ constexpr uint8_t kInquiryLength = 36;
 // The menu items of the log: the first two open a log, the others need one.
 constexpr UINT kOpenLogItems[] = {10100, 10101};
 constexpr UINT kOpenLogNeededItems[] = {10102, 10103, 10104, 10105};
-
-uint8_t sendRequest(AspiSrbHeader& srb)
-{
-    return AspiManager::_scsiMgr != nullptr ? AspiManager::_scsiMgr->aspiRequest(srb) : 0x80;
-}
 
 }  // namespace
 
@@ -183,7 +179,7 @@ uint16_t AppDevice::initIconId(int type) const
 uint16_t AppDevice::queryBiosSupport(unsigned char host, unsigned char id, unsigned char lun)
 {
     AspiGetDiskInformationSrb srb(host, id, lun);
-    if (sendRequest(srb) != 1) return 0;
+    if (sendAspiRequest(srb) != eSrbDone) return 0;
     const uint8_t flags = srb.getByte(10);
     const uint8_t drive = srb.getByte(11);
     if ((flags & 0x01) != 0 && (drive == 0x80 || drive == 0x81))

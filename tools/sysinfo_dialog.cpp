@@ -17,7 +17,7 @@ constexpr int kCoprocessorItem = 105;
 
 }  // namespace
 
-SysInfoDialog::SysInfoDialog(zWindow* parent, zResId id) : zDorvexDialog(parent, id)
+SysInfoDialog::SysInfoDialog(zWindow* parent, zResId id) : ClosableInfoDialog(parent, id)
 {
     for (int i = 0; i < kFields; ++i) fields_[i] = std::make_unique<zDorvexStaticText>(this, kAdaptersItem + i);
     const DWORD version = GetVersion();

@@ -3,12 +3,12 @@
 // mode, processor and coprocessor, and the number of ASPI host adapters.
 #include <memory>
 
+#include "tools/closable_info_dialog.h"
 #include "uikit/dorvex_controls.h"
-#include "uikit/dorvex_dialog.h"
 
 constexpr int eSysInfoDialogTemplate = 9012;
 
-class SysInfoDialog : public zDorvexDialog {
+class SysInfoDialog : public ClosableInfoDialog {
 public:
     SysInfoDialog(zWindow* parent, zResId id);
     ~SysInfoDialog() override;

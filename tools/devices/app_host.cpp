@@ -5,7 +5,7 @@
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
 #include "tools/devices/aspi_inquire_dialogs.h"
-#include "tools/devices/aspi_requests.h"
+#include "tools/aspi_requests.h"
 #include "tools/devices/modeless.h"
 #include "tools/log_writers.h"
 

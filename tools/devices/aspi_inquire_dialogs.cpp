@@ -5,7 +5,7 @@
 
 #include "aspisrb.h"
 #include "tools/app_strings.h"
-#include "tools/devices/aspi_requests.h"
+#include "tools/aspi_requests.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ const char* const kDmaSpeeds[] = {"5.0 MB/s", "6.7 MB/s", "8.0 MB/s", "10.0 MB/s
 }  // namespace
 
 AspiInquireDlg::AspiInquireDlg(zWindow* parent, zResId id)
-    : InfoDialog(parent, id), fields_(this, {kNumberItem, kManagerItem, kScsiIdItem, kAdapterNameItem})
+    : ClosableInfoDialog(parent, id), fields_(this, {kNumberItem, kManagerItem, kScsiIdItem, kAdapterNameItem})
 {
     centerDialog();
 }

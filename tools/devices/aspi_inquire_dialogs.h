@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "tools/devices/dialog_fields.h"
-#include "tools/devices/info_dialog.h"
+#include "tools/closable_info_dialog.h"
 
-class AspiInquireDlg : public InfoDialog {
+class AspiInquireDlg : public ClosableInfoDialog {
 public:
     AspiInquireDlg(zWindow* parent, zResId id);
 

@@ -32,7 +32,7 @@ std::string fileNameText(const char* name)
 
 CdromInfoDialog::CdromInfoDialog(zWindow* parent, zResId id, ScsiCdromDrive* drive, bool centred,
                                  std::initializer_list<int> texts, std::initializer_list<int> boxes)
-    : InfoDialog(parent, id), drive_(drive), fields_(this, texts, boxes)
+    : ClosableInfoDialog(parent, id), drive_(drive), fields_(this, texts, boxes)
 {
     if (centred)
         centerDialog();

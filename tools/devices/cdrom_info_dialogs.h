@@ -3,12 +3,12 @@
 // driver's error status and its sense key counters. Each asks the drive afresh when it is
 // initialised and shows what a failed request leaves (zeros, empty texts).
 #include "tools/devices/dialog_fields.h"
-#include "tools/devices/info_dialog.h"
+#include "tools/closable_info_dialog.h"
 
 class ScsiCdromDrive;
 
 // The shape they share: the drive they read (not owned) and their fields.
-class CdromInfoDialog : public InfoDialog {
+class CdromInfoDialog : public ClosableInfoDialog {
 public:
     virtual void initialize() = 0;
 

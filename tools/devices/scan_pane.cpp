@@ -6,7 +6,7 @@
 #include "aspisrb.h"
 #include "tools/app_strings.h"
 #include "tools/devices/aspi_inquire_dialogs.h"
-#include "tools/devices/aspi_requests.h"
+#include "tools/aspi_requests.h"
 #include "tools/devices/modeless.h"
 #include "tools/devices/scsi_inquire_dialogs.h"
 #include "tools/status_text.h"

@@ -4,7 +4,7 @@
 
 #include "dpmi.h"
 #include "tools/app_strings.h"
-#include "tools/devices/aspi_requests.h"
+#include "tools/aspi_requests.h"
 #include "tools/device_texts.h"
 
 namespace {
@@ -43,7 +43,7 @@ void copyField(const ScsiData& data, uint32_t offset, uint32_t count, char* out)
 }  // namespace
 
 Scsi1InquireDlg::Scsi1InquireDlg(zWindow* parent, zResId id)
-    : InfoDialog(parent, id),
+    : ClosableInfoDialog(parent, id),
       peripheralType_(std::make_unique<AppStaticText>(this, kPeripheralItem)),
       vendorId_(std::make_unique<AppStaticText>(this, kVendorItem)),
       productId_(std::make_unique<AppStaticText>(this, kProductItem)),

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "tools/devices/info_dialog.h"
+#include "tools/closable_info_dialog.h"
 #include "tools/dialog_kit.h"
 
 class ScsiData;
 
-class Scsi1InquireDlg : public InfoDialog {
+class Scsi1InquireDlg : public ClosableInfoDialog {
 public:
     Scsi1InquireDlg(zWindow* parent, zResId id);
     ~Scsi1InquireDlg() override;

@@ -33,7 +33,7 @@ BlockDescriptor senseBlockDescriptor(TapeDrive& drive)
 }  // namespace
 
 TapeDriveInfoDlg::TapeDriveInfoDlg(zWindow* parent, zResId id, TapeDrive* drive)
-    : InfoDialog(parent, id), drive_(drive), fields_(this, {100, 101, 102, 103}, {104})
+    : ClosableInfoDialog(parent, id), drive_(drive), fields_(this, {100, 101, 102, 103}, {104})
 {
     centerDialog();
 }
@@ -52,7 +52,7 @@ void TapeDriveInfoDlg::initialize()
 }
 
 TapeMediaInfoDlg::TapeMediaInfoDlg(zWindow* parent, zResId id, TapeDrive* drive)
-    : InfoDialog(parent, id), drive_(drive), fields_(this, {100, 101, 102, 103, 104, 105}, {106})
+    : ClosableInfoDialog(parent, id), drive_(drive), fields_(this, {100, 101, 102, 103, 104, 105}, {106})
 {
     centerDialog();
 }

@@ -2,11 +2,11 @@
 // The tape drive's information dialogs: block limits and drive type, and the format of the
 // loaded tape. Each reads the drive once, when it is initialised.
 #include "tools/devices/dialog_fields.h"
-#include "tools/devices/info_dialog.h"
+#include "tools/closable_info_dialog.h"
 
 class TapeDrive;
 
-class TapeDriveInfoDlg : public InfoDialog {
+class TapeDriveInfoDlg : public ClosableInfoDialog {
 public:
     TapeDriveInfoDlg(zWindow* parent, zResId id, TapeDrive* drive);
     virtual void initialize();
@@ -16,7 +16,7 @@ private:
     DialogFields fields_;
 };
 
-class TapeMediaInfoDlg : public InfoDialog {
+class TapeMediaInfoDlg : public ClosableInfoDialog {
 public:
     TapeMediaInfoDlg(zWindow* parent, zResId id, TapeDrive* drive);
     virtual void initialize();

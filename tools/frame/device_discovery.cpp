@@ -11,6 +11,7 @@
 #include "tavikdvr.h"
 #include "tools/app_state.h"
 #include "tools/app_strings.h"
+#include "tools/aspi_requests.h"
 #include "tools/devices/app_cdrom_drive.h"
 #include "tools/devices/app_host.h"
 #include "tools/devices/app_tape.h"
@@ -45,7 +46,7 @@ public:
     {
         for (uint8_t h = 0; h < AspiManager::_numberOfHostAdapters; ++h) {
             AspiHostInquirySrb host(h);
-            send(host);
+            sendAspiRequest(host);
             const uint8_t own = host.getByte(9);
             srb_.setByte(2, h);
             for (uint8_t t = 0; t < own && t <= kLastTarget; ++t) probeTarget(h, t);
@@ -58,11 +59,6 @@ public:
     }
 
 private:
-    static uint8_t send(AspiSrbHeader& srb)
-    {
-        return AspiManager::_scsiMgr != nullptr ? AspiManager::_scsiMgr->aspiRequest(srb) : 0x80;
-    }
-
     void step(uint8_t h, uint8_t t, uint8_t l)
     {
         meter_->setMeterText(appFormat(kProbeText, h, t, l).c_str());
@@ -86,7 +82,7 @@ private:
             srb_.setCdb(ScsiInquiryCdb(l, kInquiryLength, 0, 0));
         }
         step(h, t, l);
-        if (send(srb_) != 1) return;
+        if (sendAspiRequest(srb_) != eSrbDone) return;
         const uint8_t first = srb_.getDataBlock().getByte(0);
         if ((first & 0xE0) != 0) return;
         appendDevice(createDevice(first & 0x1F, h, t, l));

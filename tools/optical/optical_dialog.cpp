@@ -1,5 +1,5 @@
 #include "tools/optical/optical_dialog.h"
 
-OpticalDialog::OpticalDialog(zWindow* parent, zResId id, ScsiTavikDrive* drive) : zDorvexDialog(parent, id), drive(drive)
+OpticalDialog::OpticalDialog(zWindow* parent, zResId id, ScsiTavikDrive* drive) : ClosableInfoDialog(parent, id), drive(drive)
 {
 }

@@ -1,4 +1,4 @@
-#include "tools/devices/aspi_requests.h"
+#include "tools/aspi_requests.h"
 
 #include "aspi.h"
 #include "aspisrb.h"
@@ -7,7 +7,9 @@ namespace {
 
 constexpr uint8_t kDataIn = 0x08;
 
-uint8_t send(AspiSrbHeader& srb)
+}  // namespace
+
+uint8_t sendAspiRequest(AspiSrbHeader& srb)
 {
     // Keeps the shared manager alive for the call even when no device holds it.
     const AspiManager manager;
@@ -17,23 +19,11 @@ uint8_t send(AspiSrbHeader& srb)
     return status == eAspiInProgress ? srb.aspiPoll() : status;
 }
 
-}  // namespace
-
-uint8_t sendAspiRequest(AspiHostInquirySrb& srb)
-{
-    return send(srb);
-}
-
-uint8_t sendAspiRequest(AspiIoSrb& srb)
-{
-    return send(srb);
-}
-
 uint8_t inquireAddress(uint8_t host, uint8_t id, uint8_t lun, ScsiData& data)
 {
     const ScsiData buffer(eInquiryLength, eConventionalMemory);
     AspiIoSrb srb(host, kDataIn, id, lun, ScsiInquiryCdb(lun, eInquiryLength, 0, 0), buffer, ScsiSenseData(), nullptr);
-    const uint8_t status = send(srb);
+    const uint8_t status = sendAspiRequest(srb);
     const ScsiData& answer = srb.getDataBlock();
     for (uint32_t i = 0; i < eInquiryLength; ++i)
         data.setByte(i, answer.getByte(i));

@@ -1,6 +1,6 @@
-#include "tools/devices/info_dialog.h"
+#include "tools/closable_info_dialog.h"
 
-int InfoDialog::command(zCommandEvt* event)
+int ClosableInfoDialog::command(zCommandEvt* event)
 {
     if (event->cmd() != IDCANCEL && event->cmd() != IDOK)
         return 0;
