@@ -3,6 +3,7 @@
 // texts at fixed offsets. The program only reads it; Panora's dialogs change it.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class ScsiStruct {
 public:
@@ -15,12 +16,12 @@ public:
     {
         return offset + 1 < kSize ? static_cast<uint16_t>(bytes_[offset] | bytes_[offset + 1] << 8) : 0;
     }
-    // The text at `offset`, terminated within the record.
-    const char* getText(size_t offset, size_t length) const;
+    // The text at `offset`, up to its terminator or `length` characters; each call has its own copy.
+    std::string getText(size_t offset, size_t length) const;
 
     uint16_t getMode() const { return getWord(0); }
-    const char* getLogDirectory() const { return getText(4, 150); }
-    const char* getLogName() const { return getText(154, 80); }
+    std::string getLogDirectory() const { return getText(4, 150); }
+    std::string getLogName() const { return getText(154, 80); }
     uint16_t getDiagnosticLoops() const { return getWord(234); }
     uint16_t getDiagnosticTestMask() const { return getWord(236); }
     uint16_t getCartridgeFormat() const { return getWord(240); }
@@ -33,6 +34,4 @@ public:
 
 private:
     uint8_t bytes_[kSize] = {};
-    // A copy of the last text asked for, so a text that fills its field still ends.
-    mutable char text_[151] = {};
 };

@@ -2,6 +2,7 @@
 // device, inquiry, host and preference blocks, the configuration files by DOS version.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,11 @@ TEST_F(LogFile, PreferenceBlocks)
     EXPECT_EQ("[X] BLANK  ", l[34]);
     EXPECT_EQ("[ ] TIMER  ", l[35]);
     EXPECT_EQ("[X] REPAIR ", l[40]);
+    // Each text getter has its own copy, and a text that fills its field ends with it.
+    EXPECT_EQ(prefs.getLogDirectory() + "\\" + prefs.getLogName(), "C:\\LOGS\\PROBIX.LOG");
+    std::memset(b + 4, 'D', 150);
+    EXPECT_EQ(prefs.getLogDirectory(), std::string(150, 'D'));
+    EXPECT_EQ(prefs.getLogName(), "PROBIX.LOG");
 }
 
 TEST_F(LogFile, HeaderSystemInformationAndTheSettingsFile)
