@@ -3,8 +3,8 @@
 # the ASPI manager, then start the SCSI tools program Probix on it when there is a display.
 set -e
 build=${1:-build}
-"$build/platform/pc/tool/tavikpc" init
-"$build/platform/pc/tool/tavikpc" list
+"$build/pctool/tavikpc" init
+"$build/pctool/tavikpc" list
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
     exec "$build/tools/frame/probix"
 fi

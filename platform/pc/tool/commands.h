@@ -1,7 +1,8 @@
 #pragma once
-// The commands of tavikpc, the simulated PC's own control tool. Each takes the words after
-// its name and returns the process's exit code, writing its report to `out` and its
-// complaints to `err`.
+// The commands of tavikpc, the simulated PC's own control tool, that need nothing above the
+// platform (the DOS session, which starts the PC's DOS programs, is pctool's). Each takes the
+// words after its name and returns the process's exit code, writing its report to `out` and
+// its complaints to `err`.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +23,5 @@ int ejectTapeCommand(const Arguments& args, std::ostream& out, std::ostream& err
 int createCartridgeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int insertCartridgeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int ejectCartridgeCommand(const Arguments& args, std::ostream& out, std::ostream& err);
-int dosCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tavikpc

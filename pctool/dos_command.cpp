@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "marker/hailmark.h"
+#include "pctool/dos_command.h"
 #include "platform/dos/dos_session.h"
-#include "platform/pc/tool/commands.h"
 
 namespace tavikpc {
 
