@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "marker/hailmark.h"
-#include "pctool/dos_command.h"
+#include "pctool/pctool_commands.h"
 #include "platform/dos/dos_session.h"
 
 namespace tavikpc {

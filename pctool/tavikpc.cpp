@@ -2,7 +2,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "pctool/dos_command.h"
+#include "pctool/pctool_commands.h"
 #include "platform/pc/tool/commands.h"
 
 namespace {

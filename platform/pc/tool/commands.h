@@ -1,8 +1,8 @@
 #pragma once
 // The commands of tavikpc, the simulated PC's own control tool, that need nothing above the
-// platform (the DOS session, which starts the PC's DOS programs, is pctool's). Each takes the
-// words after its name and returns the process's exit code, writing its report to `out` and
-// its complaints to `err`.
+// platform (the list, which asks through the SCSI library, and the DOS session, which starts
+// the PC's DOS programs, are pctool's). Each takes the words after its name and returns the
+// process's exit code, writing its report to `out` and its complaints to `err`.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +12,6 @@ namespace tavikpc {
 using Arguments = std::vector<std::string>;
 
 int initCommand(const Arguments& args, std::ostream& out, std::ostream& err);
-int listCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int createDiskCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int makeCdCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int insertDiscCommand(const Arguments& args, std::ostream& out, std::ostream& err);

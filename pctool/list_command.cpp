@@ -4,8 +4,8 @@
 #include <iomanip>
 
 #include "aspi.h"
+#include "pctool/pctool_commands.h"
 #include "platform/machine/machine_startup.h"
-#include "platform/pc/tool/commands.h"
 #include "platform/scsibus/bus.h"
 #include "platform/scsibus/media_follower.h"
 
