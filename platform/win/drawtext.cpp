@@ -14,19 +14,39 @@ struct Line {
     int underline = -1;   // index of the character after a '&' prefix
 };
 
-std::string expandTabs(const std::string& s, const fonts::BitmapFace& f, bool expand)
+int tabbedWidth(const fonts::BitmapFace& f, std::string_view s, int tabCount, const int16_t* tabs,
+                std::vector<std::pair<int, std::string>>* pieces, int extra = 0)
 {
-    if (!expand || s.find('\t') == std::string::npos) return s;
-    std::string r;
+    int x = 0, tabIndex = 0;
+    std::string cur;
+    auto flush = [&] {
+        if (pieces) pieces->push_back({x, cur});
+        x += textWidth(f, cur, extra);
+        cur.clear();
+    };
     for (char c : s) {
         if (c != '\t') {
-            r += c;
+            cur += c;
             continue;
         }
-        const int target = nextTabStop(f, textWidth(f, r));
-        while (textWidth(f, r) < target) r += ' ';
+        flush();
+        if (tabCount > 1 && tabs) {
+            while (tabIndex < tabCount && tabs[tabIndex] <= x) ++tabIndex;
+            x = tabIndex < tabCount ? tabs[tabIndex] : x + f.widths[0];
+        } else if (tabCount == 1 && tabs) {
+            x = tabs[0] > 0 ? (x / tabs[0] + 1) * tabs[0] : x;
+        } else {
+            x = nextTabStop(f, x);
+        }
     }
-    return r;
+    flush();
+    return x;
+}
+
+// A line's width; with DT_EXPANDTABS each tab advances to the next tab stop in pixels.
+int lineWidth(const fonts::BitmapFace& f, std::string_view s, int extra, bool expandTabs)
+{
+    return expandTabs ? tabbedWidth(f, s, 0, nullptr, nullptr, extra) : textWidth(f, s, extra);
 }
 
 Line stripPrefix(const std::string& s, bool prefix)
@@ -66,10 +86,9 @@ std::vector<Line> layout(const std::string& all, UINT format, const fonts::Bitma
         }
         raw.push_back(cur);
     }
-    const bool prefix = !(format & DT_NOPREFIX);
+    const bool prefix = !(format & DT_NOPREFIX), expandTabs = format & DT_EXPANDTABS;
     std::vector<Line> out;
-    for (const std::string& r : raw) {
-        const std::string text = expandTabs(r, f, format & DT_EXPANDTABS);
+    for (const std::string& text : raw) {
         if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
             out.push_back(stripPrefix(text, prefix));
             continue;
@@ -81,7 +100,8 @@ std::vector<Line> layout(const std::string& all, UINT format, const fonts::Bitma
             while (end < text.size()) {
                 size_t next = text.find(' ', end);
                 if (next == std::string::npos) next = text.size();
-                if (textWidth(f, stripPrefix(text.substr(start, next - start), prefix).text) > width && lastFit != std::string::npos)
+                if (lineWidth(f, stripPrefix(text.substr(start, next - start), prefix).text, 0, expandTabs) > width &&
+                    lastFit != std::string::npos)
                     break;
                 lastFit = next;
                 end = next + 1;
@@ -115,11 +135,12 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format)
     const fonts::BitmapFace& f = faceOf(*dc);
     const Box r = Box::of(*rect);
     const std::vector<Line> lines = layout(all, format, f, r.width());
+    const bool expandTabs = format & DT_EXPANDTABS;
     const int lineHeight = f.height;
     const int total = lineHeight * static_cast<int>(lines.size());
     if (format & DT_CALCRECT) {
         int widest = 0;
-        for (const Line& l : lines) widest = std::max(widest, textWidth(f, l.text, dc->state.charExtra));
+        for (const Line& l : lines) widest = std::max(widest, lineWidth(f, l.text, dc->state.charExtra, expandTabs));
         rect->right = static_cast<int16_t>(r.left + widest);
         rect->bottom = static_cast<int16_t>(r.top + total);
         return total;
@@ -133,13 +154,18 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format)
     dc->state.textAlign = TA_LEFT | TA_TOP;
     const RECT clip = r.rect();
     for (const Line& l : lines) {
-        const int w = textWidth(f, l.text, dc->state.charExtra);
+        std::vector<std::pair<int, std::string>> pieces;
+        const int w = expandTabs ? tabbedWidth(f, l.text, 0, nullptr, &pieces, dc->state.charExtra)
+                                 : textWidth(f, l.text, dc->state.charExtra);
+        if (!expandTabs) pieces.push_back({0, l.text});
         int x = r.left;
         if (format & DT_CENTER) x = r.left + (r.width() - w) / 2;
         else if (format & DT_RIGHT) x = r.right - w;
-        ExtTextOut(hdc, x, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &clip, l.text.c_str(), static_cast<UINT>(l.text.size()), nullptr);
+        for (const auto& [px, piece] : pieces)
+            ExtTextOut(hdc, x + px, y, (format & DT_NOCLIP) ? 0 : ETO_CLIPPED, &clip, piece.c_str(), static_cast<UINT>(piece.size()), nullptr);
         if (l.underline >= 0 && l.underline < static_cast<int>(l.text.size())) {
-            const int ux = x + textWidth(f, std::string_view(l.text).substr(0, static_cast<size_t>(l.underline)), dc->state.charExtra);
+            const int ux = x + lineWidth(f, std::string_view(l.text).substr(0, static_cast<size_t>(l.underline)), dc->state.charExtra,
+                                         expandTabs);
             const int uw = textWidth(f, std::string_view(l.text).substr(static_cast<size_t>(l.underline), 1));
             Box ub = Box{ux, y + f.ascent + 1, ux + uw, y + f.ascent + 2};
             if (!(format & DT_NOCLIP)) ub = ub.intersect(r);
@@ -151,41 +177,12 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format)
     return total;
 }
 
-static int tabbedWidth(const fonts::BitmapFace& f, const std::string& s, int tabCount, const int16_t* tabs,
-                       std::vector<std::pair<int, std::string>>* pieces)
-{
-    int x = 0, tabIndex = 0;
-    std::string cur;
-    auto flush = [&] {
-        if (pieces) pieces->push_back({x, cur});
-        x += textWidth(f, cur);
-        cur.clear();
-    };
-    for (char c : s) {
-        if (c != '\t') {
-            cur += c;
-            continue;
-        }
-        flush();
-        if (tabCount > 1 && tabs) {
-            while (tabIndex < tabCount && tabs[tabIndex] <= x) ++tabIndex;
-            x = tabIndex < tabCount ? tabs[tabIndex] : x + f.widths[0];
-        } else if (tabCount == 1 && tabs) {
-            x = tabs[0] > 0 ? (x / tabs[0] + 1) * tabs[0] : x;
-        } else {
-            x = nextTabStop(f, x);
-        }
-    }
-    flush();
-    return x;
-}
-
 DWORD GetTabbedTextExtent(HDC hdc, LPCSTR text, int count, int tabCount, const int16_t* tabs)
 {
     Dc* dc = dcOf(hdc);
     if (!dc || !text) return 0;
     const fonts::BitmapFace& f = faceOf(*dc);
-    const std::string s(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
+    const std::string_view s(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
     const int w = tabbedWidth(f, s, tabCount, tabs, nullptr);
     return static_cast<DWORD>(MAKELONG(static_cast<uint16_t>(w), static_cast<uint16_t>(f.height)));
 }

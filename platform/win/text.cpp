@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos/text_case.h"
 #include "platform/win/dc.h"
@@ -45,7 +46,7 @@ const fonts::BitmapFace* matchFace(const LOGFONT& lf)
     const std::string name = dos::lowerCase(lf.lfFaceName);
     const bool bold = lf.lfWeight >= 600;
     const int h = lf.lfHeight;
-    if (name == "system" && (h == 0 || h == 16)) return face("sansBold14");
+    if (name == "system" && (h == 0 || h == 16)) return &systemFace();
     if (name == "fixedsys" || name == "system fixed") return face("fixed8x16");
     if (name == "terminal" || lf.lfCharSet == OEM_CHARSET) return h > 14 || h < -12 ? face("fixed8x16") : face("fixed8x13");
     const bool fixed = (lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN ||
@@ -62,9 +63,34 @@ const fonts::BitmapFace* matchFace(const LOGFONT& lf)
     return nearest({"sans8", "sans10", "sans12", "sans14", "sans18"}, h);
 }
 
+// The system font has the VGA system font's metrics: a cell of 16 rows, 13 of them above
+// the base line and 3 internal leading, and letters that average 8 pixels, which makes the
+// dialog base units 8 x 16. Its glyphs are the bold 12-pixel face's, two rows lower.
 const fonts::BitmapFace& systemFace()
 {
-    return *face("sansBold14");
+    struct SystemFace {
+        std::vector<uint32_t> bits;
+        fonts::BitmapFace metrics;
+        SystemFace()
+        {
+            constexpr int kHeight = 16, kAscent = 13, kGlyphs = 255 - 32 + 1;
+            const fonts::BitmapFace& glyphs = *face("sansBold12");
+            const int below = kAscent - glyphs.ascent;
+            bits.assign(static_cast<size_t>(kGlyphs * kHeight), 0);
+            for (int g = 0; g < kGlyphs; ++g)
+                for (int row = 0; row < glyphs.height && row + below < kHeight; ++row)
+                    bits[static_cast<size_t>(g * kHeight + row + below)] = glyphs.bits[g * glyphs.height + row];
+            metrics = glyphs;
+            metrics.name = "system";
+            metrics.height = kHeight;
+            metrics.ascent = kAscent;
+            metrics.descent = kHeight - kAscent;
+            metrics.internalLeading = 3;
+            metrics.bits = bits.data();
+        }
+    };
+    static const SystemFace system;
+    return system.metrics;
 }
 
 const fonts::BitmapFace& faceOf(const Dc& dc)

@@ -116,8 +116,14 @@ TEST(Gdi, FontsHaveFixedMetricsAndTheWin16PitchBit)
     GetTextMetrics(dc, &tm);
     EXPECT_EQ(0, tm.tmPitchAndFamily & TMPF_FIXED_PITCH);
     EXPECT_EQ(LOWORD(GetTextExtent(dc, "iiii", 4)), LOWORD(GetTextExtent(dc, "WWWW", 4)));
+    // The system font has the VGA system font's cell, and so the dialog base units the templates were made for.
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    EXPECT_EQ(MAKELONG(9, 16), GetDialogBaseUnits());
+    GetTextMetrics(dc, &tm);
+    EXPECT_EQ(16, tm.tmHeight);
+    EXPECT_EQ(13, tm.tmAscent);
+    EXPECT_EQ(3, tm.tmInternalLeading);
+    EXPECT_EQ(7, tm.tmAveCharWidth);   // the letters alone average 8, which the base units take
+    EXPECT_EQ(MAKELONG(8, 16), GetDialogBaseUnits());
     ReleaseDC(0, dc);
     DeleteObject(sans);
 }

@@ -1,4 +1,5 @@
-// Probix's dialogs on the default PC: every dialog the menus open, modal or modeless, closes with Esc, the system menu's Close and
+// Probix's dialogs on the default PC: every template fits the 640 x 480 screen, and every
+// dialog the menus open, modal or modeless, closes with Esc, the system menu's Close and
 // Alt+F4, leaving the main frame active.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@ using test_support::CloseBy;
 struct ProbixDialogs : probix_test::ProbixFixture {
     test_support::DefaultPc defaultPc;
 };
+
+TEST_F(ProbixDialogs, EveryTemplateFitsTheScreen)
+{
+    EXPECT_EQ(std::vector<std::string>{}, test_support::dialogsThatDoNotFit(win::moduleInstance("PROBIX")));
+}
 
 // A device by its address on the default PC's first adapter, and a command of its menus.
 struct Opening {
