@@ -91,7 +91,9 @@ class HelpWindowTest : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        path = std::string(TAVIK_BINARY_DIR) + "/textui_test.hlp";
+        // ctest runs each test in its own process at once: each writes a file of its own.
+        path = std::string(TAVIK_BINARY_DIR) + "/textui_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".hlp";
         std::ofstream(path, std::ios::binary) << kHelp;
     }
     std::string path;
