@@ -20,7 +20,11 @@ using stowby_test::windowText;
 
 class StowbyOnTheDefaultPc : public stowby_test::StowbyTest {
 protected:
-    StowbyOnTheDefaultPc() { panora::reset(); }
+    StowbyOnTheDefaultPc()
+    {
+        panora::reset();
+        root_ = defaultPc_.dir();
+    }
 
     test_support::DefaultPc defaultPc_;
 };
@@ -54,6 +58,25 @@ TEST_F(StowbyOnTheDefaultPc, TheDefaultTapeDriveIsKnownOfferedAndFormatsTheBlank
     const size_t section = settings.find("[TavikSCSI Backup]");
     ASSERT_NE(section, std::string::npos) << settings;
     EXPECT_NE(settings.find("VERSION=", section), std::string::npos) << settings;
+}
+
+// The summary and its report need the temporary folder the default PC has of its own.
+TEST_F(StowbyOnTheDefaultPc, ABackupEndsWithTheSummaryAndItsReport)
+{
+    makeData(2000);
+    std::string report = "<no summary>";
+    tagDataFolder();
+    then("the name edit", [this] {
+        nameBackup("FIRST");
+        startOperation();
+    });
+    then("the offer to format the blank tape", [this] { return boxSays("is blank"); }, [this] { answer(IDYES); });
+    then("the format dialog", [this] { return active("Format Tape...") != 0; },
+         [this] { formatTapeAs(GetActiveWindow(), "TAPE ONE"); });
+    closeSummary(&report);
+    then("exit", [this] { return frameReady(); }, [this] { menu('F', "x"); });
+    runProgram();
+    EXPECT_EQ(report.rfind("Backup Report - FIRST\n\nAll files successful.\n", 0), 0u) << report;
 }
 
 }  // namespace

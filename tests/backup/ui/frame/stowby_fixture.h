@@ -107,7 +107,7 @@ protected:
         dos::resetDrives();
     }
 
-    std::filesystem::path host(const std::string& relative) const { return pc_->dir() / relative; }
+    std::filesystem::path host(const std::string& relative) const { return root_ / relative; }
     void write(const std::string& relative, const std::string& content) const
     {
         std::filesystem::create_directories(host(relative).parent_path());
@@ -129,7 +129,7 @@ protected:
             if (entry.is_regular_file() && entry.path().filename().string().rfind(".", 0) != 0 &&
                 entry.path().extension() != ".attr")
                 files[std::filesystem::relative(entry.path(), base).string()] = read(
-                    std::filesystem::relative(entry.path(), pc_->dir()).string());
+                    std::filesystem::relative(entry.path(), root_).string());
         return files;
     }
     // The user changes the cartridge with the PC's tool, another process on the PC; the
@@ -294,6 +294,8 @@ protected:
     int interruptsFirst_;
     host::Session session_;
     std::unique_ptr<test_support::SimPc> pc_;
+    // The folder of the PC the program runs on, which holds its drive_c.
+    std::filesystem::path root_ = pc_->dir();
 
 private:
     void pump()
