@@ -22,6 +22,7 @@ using probix_test::ProbixFixture;
 std::string reference(const char* name) { return std::string(TAVIK_SOURCE_DIR) + "/tests/tools/frame/" + name; }
 
 struct Probix : ProbixFixture {
+    using ProbixFixture::ProbixFixture;
     void SetUp() override
     {
         writeFile("CONFIG.SYS", "FILES=30\r\nDEVICE=C:\\TAVIK\\TVKDRV.SYS\r\n");
@@ -161,6 +162,25 @@ TEST_F(Probix, LogFromDefaultOpenThroughDeviceChoicesToClose)
         if (found != std::string::npos) at = found;
     }
     EXPECT_NE(std::string::npos, text.find("\r\n"));
+}
+
+// DOS before 4 cannot name the drive it started from, so the log copies no CONFIG.SYS or
+// AUTOEXEC.BAT from it.
+struct ProbixOnDos33 : Probix {
+    ProbixOnDos33() : Probix(std::string("[PC]\nDOS = 3.30\n\n") + tools_test::kToolsPc) {}
+};
+
+TEST_F(ProbixOnDos33, TheDefaultLogLeavesOutTheBootDrivesFiles)
+{
+    then([&] { session.key('F', host::Alt); });
+    then([&] { session.type("d"); });
+    choose(10102);
+    run();
+    const std::string text = readFile("PROBIX.LOG");
+    EXPECT_NE(std::string::npos, text.find("DOS version: DOS version 3.30")) << text;
+    EXPECT_NE(std::string::npos, text.find(" C:\\WINDOWS\\WIN.INI "));
+    for (const char* left : {" C:\\CONFIG.SYS ", "DEVICE=C:\\TAVIK", " C:\\AUTOEXEC.BAT ", "PATH C:\\TAVIK"})
+        EXPECT_EQ(std::string::npos, text.find(left)) << left;
 }
 
 TEST_F(Probix, OpenLogOnAnExistingFileAppendsOnNoAndReplacesOnYes)
