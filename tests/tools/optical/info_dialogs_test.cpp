@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/clock.h"
+#include "support/tool_run.h"
 #include "tavikdvr.h"
 #include "tests/tools/optical/optical_tools_fixture.h"
 #include "tools/device_texts.h"
@@ -111,6 +112,32 @@ TEST_F(InfoDialogs, MediaInformationByTheCartridgesFormat)
     pc.target(2).eject();
     worm.getMediaInfo(frame, statusLine);
     EXPECT_EQ(status(), "The SCSI device is not ready.");
+}
+
+// The user changes the cartridge with the PC's tool from a process of its own while the
+// program runs: the media information follows it.
+TEST_F(InfoDialogs, MediaInformationFollowsACartridgeChangedWithThePcsTool)
+{
+    const std::string image = pc.pc().file("large.img");
+    std::string error;
+    ASSERT_TRUE(scsibus::OpticalCartridge::create(image, scsibus::CartridgeClass::Rewritable, 256, 2048, error)) << error;
+    const auto tavikpc = [this](const std::string& arguments) {
+        const test_support::ToolRun r =
+            test_support::runCommand("TAVIK_PC='" + pc.pc().profilePath() + "' " TAVIKPC " " + arguments);
+        EXPECT_EQ(r.exitCode, 0) << arguments << ": " << r.output;
+    };
+    AppTavikDrive rewritable('F');
+    tavikpc("eject-cartridge 0:5");
+    rewritable.getMediaInfo(frame, statusLine);
+    EXPECT_EQ(status(), "The SCSI device is not ready.");
+    EXPECT_FALSE(shown("Rewritable Media Information"));
+
+    tavikpc("insert-cartridge 0:5 '" + image + "'");
+    rewritable.getMediaInfo(frame, statusLine);
+    const HWND d = shown("Rewritable Media Information");
+    ASSERT_TRUE(d) << status();
+    EXPECT_EQ(itemText(d, 114), "2,048 bytes");
+    EXPECT_EQ(itemText(d, 101), "256");
 }
 
 TEST_F(InfoDialogs, LastErrorOfTheDriver)
