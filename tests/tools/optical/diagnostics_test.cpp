@@ -152,12 +152,29 @@ TEST_F(Diagnostics, TheTestsRules)
 
     uint32_t sector = 0;
     EXPECT_EQ(worm.testSeeks(err, sense, sector), 1);
-    // A sector beyond 1FFFFFh is sought with SEEK(10) at once.
+    // The seeks sent for a sector: SEEK(6) up to 1FFFFFh, SEEK(10) beyond; only a SEEK(6)
+    // refused with ILLEGAL REQUEST (here: a sector beyond the cartridge) is sent again as SEEK(10).
+    const struct {
+        uint32_t sector;
+        uint16_t result;
+        std::vector<uint8_t> seeks;
+    } seekCases[] = {
+        {0, 1, {0x0B}},
+        {0x100000, 0, {0x0B, 0x2B}},
+        {0x1FFFFF, 0, {0x0B, 0x2B}},
+        {0x200000, 0, {0x2B}},
+    };
     ScsiData one(512, eConventionalMemory);
-    const size_t seekAt = scsibus::bus().trace().entries().size();
-    EXPECT_EQ(worm.verifySeek(0x200000, one, 512, sense, err), 0) << "beyond the cartridge";
-    ASSERT_GT(scsibus::bus().trace().entries().size(), seekAt);
-    EXPECT_EQ(scsibus::bus().trace().entries()[seekAt].cdb[0], 0x2B);
+    for (const auto& c : seekCases) {
+        const size_t at = scsibus::bus().trace().entries().size();
+        EXPECT_EQ(worm.verifySeek(c.sector, one, 512, sense, err), c.result) << c.sector;
+        std::vector<uint8_t> seeks;
+        for (size_t i = at; i < scsibus::bus().trace().entries().size(); ++i) {
+            const uint8_t op = scsibus::bus().trace().entries()[i].cdb[0];
+            if (op == 0x0B || op == 0x2B) seeks.push_back(op);
+        }
+        EXPECT_EQ(seeks, c.seeks) << c.sector;
+    }
 
     // A sector size the tests do not know fails the capacity test without a command status.
     std::string error;
