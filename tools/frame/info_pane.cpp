@@ -72,7 +72,9 @@ int ScsiInfoPane::draw(zDrawEvt*)
 
     d->font(headingFont_.get());
     d->text(30, 30, appString(11144).c_str());
-    d->text(rightColumn, 30, appString(13811).c_str());
+    // The address heading ends at the right column.
+    const std::string addressHeading = appString(13811);
+    d->text(rightColumn - textWidth(d, addressHeading), 30, addressHeading.c_str());
     d->font(normalFont_.get());
 
     AppDevice* device = currentDevice;
