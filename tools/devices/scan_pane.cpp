@@ -16,6 +16,9 @@ namespace {
 
 constexpr uint16_t kIdTitleBitmap = 13060;
 constexpr uint16_t kLunTitleBitmap = 13061;
+// The lun title's bitmap ends at its last letter: the title stands this much left of its
+// place and the digits as much right of theirs, so that the two do not touch.
+constexpr int kLunTitleGap = 3;
 constexpr uint16_t kDeviceIcons = 12000;      // + peripheral type
 constexpr uint16_t kUnknownTypeIcon = 12010;
 constexpr uint16_t kAdapterIcon = 12011;
@@ -165,7 +168,7 @@ void ScanPane::drawIdTitle(zDisplay* d)
 
 void ScanPane::drawLunTitle(zDisplay* d)
 {
-    d->bitmap(lunTitle_.get(), 6, originY_ + (gridHeight_ - lunTitle_->height()) / 2);
+    d->bitmap(lunTitle_.get(), 6 - kLunTitleGap, originY_ + (gridHeight_ - lunTitle_->height()) / 2);
 }
 
 void ScanPane::drawIdNumbers(zDisplay* d)
@@ -185,8 +188,8 @@ void ScanPane::drawLunNumbers(zDisplay* d, int count)
     char text[12];
     for (int lun = 0; lun < count; ++lun) {
         std::snprintf(text, sizeof text, "%d", lun);
-        d->text(lunTitle_->width() + 6, originY_ + kGap + (iconHeight_ - textHeight_) / 2 + lun * (iconHeight_ + kGap),
-                text);
+        d->text(lunTitle_->width() + 6 + kLunTitleGap,
+                originY_ + kGap + (iconHeight_ - textHeight_) / 2 + lun * (iconHeight_ + kGap), text);
     }
 }
 
