@@ -32,8 +32,10 @@ void ImageFile::close()
     if (fd_ >= 0 && reservedPastEnd_ && ::fstat(fd_, &st) == 0)
         ::ftruncate(fd_, st.st_size);
     reservedPastEnd_ = false;
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        closedAs_ = identity();
         ::close(fd_);  // also drops the lock
+    }
     fd_ = -1;
     size_ = 0;
     writebackFrom_ = 0;
@@ -80,6 +82,16 @@ bool ImageFile::open(const std::string& path, bool readOnly, std::string& error,
     // Room a killed program left reserved goes back when this one closes the image.
     reservedPastEnd_ = reserving_;
     return true;
+}
+
+std::optional<ImageFile::Identity> ImageFile::identity() const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        return std::nullopt;
+    auto nanoseconds = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return Identity{st.st_dev, st.st_ino, static_cast<uint64_t>(st.st_size), nanoseconds(st.st_mtim),
+                    nanoseconds(st.st_ctim)};
 }
 
 bool ImageFile::read(uint64_t offset, uint8_t* to, uint32_t count) const

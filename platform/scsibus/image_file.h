@@ -5,7 +5,9 @@
 // its writes, made durable by `sync` and on closing.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 #include "platform/scsibus/image_writeback.h"
 
@@ -35,6 +37,21 @@ public:
     // (from a thread beside the device), so that a later `sync` has little left to do.
     void startWriteback();
 
+    // Which file, and the state it is in: another program that changed it between two opens
+    // changed its size or its times.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        uint64_t size = 0;
+        int64_t modified = 0;   // nanoseconds
+        int64_t changed = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    // The open file's; none when it cannot be told.
+    std::optional<Identity> identity() const;
+    // The file's as this program last closed it.
+    const std::optional<Identity>& closedAs() const { return closedAs_; }
+
     bool isOpen() const { return fd_ >= 0; }
     bool readOnly() const { return readOnly_; }
     uint64_t size() const { return size_; }
@@ -57,6 +74,7 @@ private:
     bool reserving_ = false;    // for an image growing at its end, until the host could not reserve once
     bool reservedPastEnd_ = false;   // a reservation was asked for, whatever the host made of it
     std::unique_ptr<ImageWriteback> writeback_;   // made on the first `startWriteback`
+    std::optional<Identity> closedAs_;
 };
 
 }  // namespace scsibus

@@ -79,19 +79,33 @@ bool TapeImage::create(const std::string& path, const TapeCartridge& cartridge, 
 
 void TapeImage::close()
 {
+    if (!file_.isOpen())
+        return;
     file_.close();
+    if (!layoutOf_.empty())
+        layoutAs_ = file_.closedAs();
 }
 
 bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
 {
     close();
-    runs_.clear();
-    count_ = 0;
     lastRun_ = 0;
     aheadSize_ = 0;
     lastRead_ = 0;
+    const bool known = path == layoutOf_ && layoutAs_.has_value();
+    const std::optional<ImageFile::Identity> knownAs = layoutAs_;
+    layoutOf_.clear();
+    layoutAs_.reset();
     if (!file_.open(path, readOnly, error, ImageFile::Durability::onSync, ImageFile::Growth::atEnd))
         return false;
+    // A drive lets go of its cartridge at the beginning of the tape: a file nobody changed
+    // since keeps the layout it had.
+    if (known && file_.identity() == knownAs) {
+        layoutOf_ = path;
+        return true;
+    }
+    runs_.clear();
+    count_ = 0;
     auto fail = [&](const std::string& why) {
         error = path + ": " + why;
         file_.close();
@@ -107,6 +121,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
             return fail("the cartridge header cannot be written");
         fileEnd_ = sizeof header;
         end_ = 0;
+        layoutOf_ = path;
         return true;
     }
     // A tape without our header, as other programs write them, is a cartridge of the default kind.
@@ -174,6 +189,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
         return fail("not a tape image");
     fileEnd_ = at;
     end_ = tape;
+    layoutOf_ = path;
     return true;
 }
 
@@ -335,7 +351,9 @@ bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t leng
         }
         if (!file_.write(to, layout_.data(), static_cast<uint32_t>(used))) {
             forget(first);
-            file_.truncate(at);
+            // What the host kept of them is for the next open to read.
+            if (!file_.truncate(at))
+                layoutOf_.clear();
             return false;
         }
         to += used;
@@ -354,8 +372,10 @@ bool TapeImage::appendMark(TapeObject kind)
     uint8_t word[4];
     dos::putLeDword(word, kind == TapeObject::Setmark ? kSetmarkWord : kFilemarkWord);
     // A mark empties the drive's buffer: it and the records before it are on the medium.
-    if (!truncate(count_) || !file_.write(fileEnd_, word, sizeof word) || !file_.sync())
+    if (!truncate(count_) || !file_.write(fileEnd_, word, sizeof word) || !file_.sync()) {
+        layoutOf_.clear();
         return false;
+    }
     const uint64_t start = markStart(end_);
     add(kind, 0, fileEnd_, start, 1);
     fileEnd_ += sizeof word;

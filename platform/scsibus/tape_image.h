@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,8 @@ public:
     // Writes a blank cartridge; never replaces an existing file.
     static bool create(const std::string& path, const TapeCartridge& cartridge, std::string& error);
 
-    // Opens, locks and reads the whole layout; false with the reason when the file is no tape.
+    // Opens, locks and reads the whole layout, or keeps the one it had when this image closed
+    // the same file and nobody changed it since; false with the reason when the file is no tape.
     bool open(const std::string& path, bool readOnly, std::string& error);
     void close();
     // Puts every record written so far on the host's storage.
@@ -96,6 +98,9 @@ private:
     void forget(size_t index);
 
     ImageFile file_;
+    // The file the layout below was read from, and its state when this image last closed it.
+    std::string layoutOf_;
+    std::optional<ImageFile::Identity> layoutAs_;
     TapeCartridge cartridge_;
     std::vector<Run> runs_;
     size_t count_ = 0;

@@ -770,6 +770,20 @@ TEST_F(Tape, WrittenByOneProcessReadByAnother)
     o = read(3);
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.data[0], 40);
+
+    // What the other program wrote while the tape stood at its beginning is what this drive
+    // reads next, though it kept the layout it read before.
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+    ASSERT_TRUE(second.open(path, false, error)) << error;
+    const std::vector<uint8_t> other = blocks(1, 512, 7);
+    ASSERT_TRUE(second.truncate(1));
+    ASSERT_TRUE(second.appendRecords(other.data(), 1, 512));
+    second.close();
+    o = read(3);
+    EXPECT_EQ(o.key, 0x8);
+    EXPECT_EQ(o.information, 1);
+    EXPECT_EQ(o.data[0], 40);
+    EXPECT_EQ(o.data[512], 7);
 }
 
 }  // namespace
