@@ -88,7 +88,8 @@ protected:
     static Answer run(scsibus::Target& target, const Sent& c)
     {
         std::vector<uint8_t> buffer(c.length, 0);
-        std::copy_n(c.out.begin(), std::min<size_t>(c.out.size(), c.length), buffer.begin());
+        for (size_t i = 0; i < std::min<size_t>(c.out.size(), c.length); ++i)
+            buffer[i] = c.out[i];
         scsibus::Request request(c.cdb.data(), static_cast<uint8_t>(c.cdb.size()), buffer.data(), c.length,
                                  c.direction);
         target.execute(request);
