@@ -1,4 +1,6 @@
 // The bitmap buttons, the rows of the track list and the LED font.
+#include "cdplayer/buttons.h"
+
 #include <cstdio>
 
 #include "cdplayer/displays.h"

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "cdplayer/buttons.h"
 #include "cdplayer/cdrom_layer.h"
 #include "cdplayer/dialogs.h"
 #include "cdplayer/displays.h"
@@ -14,7 +15,9 @@
 #include "cdplayer/settings.h"
 #include "cdplayer/startup.h"
 #include "cdplayer/title_database.h"
+#include "cdplayer/title_edits.h"
 #include "cdplayer/track_list.h"
+#include "cdplayer/volume.h"
 
 namespace {
 

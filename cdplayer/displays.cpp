@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cdplayer/buttons.h"
 #include "cdplayer/error_reports.h"
 #include "cdplayer/player_state.h"
 #include "cdplayer/settings.h"

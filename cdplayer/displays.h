@@ -1,21 +1,17 @@
 #pragma once
-// Everything the player draws: the black display panel with its LED-style times, track
-// number and state, the framed boxes and centred texts, the bitmap buttons, the track-list
-// rows, the channel buttons and the widening for the options panel. A null device context
-// makes an operation use the window's own and release it afterwards.
+// The display panel with its LED-style times, track number and state, the framed boxes and
+// centred texts, the painting of the main window and the widening for the options panel. A
+// null device context makes an operation use the window's own and release it afterwards.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/win/windows.h"
-
-constexpr int kBitmapCount = 34;
 
 extern HFONT PanelFont;
 extern HFONT LedFont;
 extern HBRUSH WindowBrush;
 extern HBRUSH EditBrush;
 extern HBRUSH SystemWindowBrush;
-extern HBITMAP Bitmaps[kBitmapCount];
 
 // Dialog units to pixels with the dialog base units, in unsigned 16-bit arithmetic.
 int UnitsX(int x);
@@ -48,19 +44,5 @@ void ShowPanelMessage(HWND window, const char* text);
 void RepaintWindow(HWND window);
 // The whole client area as WM_PAINT draws it.
 void PaintMainWindow(HWND window, HDC dc);
-
-void UpdateVolumeButtons(HWND window, bool atStart);
-void ChannelCommand(HWND window, uint16_t id);
 void ShowOptionsPanel(HWND window, bool show);
 
-// The LED font from the settings' face; 0 when it cannot be made.
-HFONT CreateLedFont(HWND window);
-void CreateButtons(HINSTANCE instance);
-void DestroyButtons();
-void DrawItem(HWND window, DRAWITEMSTRUCT* item);
-void MeasureItem(HWND window, MEASUREITEMSTRUCT* item);
-void DrawListItem(HDC dc, RECT rectangle, unsigned track);
-// The first column of a list row: the track number, or "xx|" for a track left out of the order.
-void TrackNumberText(unsigned track, char* text, size_t size);
-// Redraws one row of the track list.
-void RedrawTrackRow(unsigned track);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "cdplayer/buttons.h"
 #include "cdplayer/cdrom_layer.h"
 #include "cdplayer/displays.h"
 #include "cdplayer/error_reports.h"
@@ -12,6 +13,7 @@
 #include "cdplayer/settings.h"
 #include "cdplayer/startup.h"
 #include "cdplayer/title_database.h"
+#include "cdplayer/title_edits.h"
 #include "platform/dlls/vantrol/vantrol.h"
 #include "platform/win/resources.h"
 
@@ -325,6 +327,25 @@ LRESULT VINYRAWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER: Poll(window); return 0;
     default: return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+int RegisterMainClass()
+{
+    WindowBrush = CreateSolidBrush(WindowColour);
+    SystemWindowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    if (WindowBrush == 0 || SystemWindowBrush == 0)
+        ReportCriticalError(0, eKindMakBrush, __LINE__, "vinyra", "REGISTER CLASS");
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = VINYRAWNDPROC;
+    wc.hInstance = Instance;
+    // While the poll runs on under the icon, the program paints its icon area itself.
+    wc.hIcon = Flags.pollWhileMinimized ? 0 : LoadIcon(Instance, "APPICON");
+    wc.hCursor = LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW));
+    wc.hbrBackground = WindowBrush;
+    wc.lpszMenuName = "VINYRA";
+    wc.lpszClassName = "Vinyra";
+    return RegisterClass(&wc) != 0 ? 0 : -1;
 }
 
 int StartPlayer(HINSTANCE instance, HINSTANCE previous, LPSTR, int show)

@@ -10,6 +10,9 @@ int StartPlayer(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int s
 // The message loop with the accelerators and the end of the program; the quit code.
 int RunPlayer();
 
+// The window class "Vinyra" and the brush of the system window colour; -1 when the class
+// cannot be registered.
+int RegisterMainClass();
 // The window procedure of class "Vinyra" (the platform's WNDPROC type takes that name).
 LRESULT VINYRAWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void Command(HWND window, WPARAM id, LPARAM lParam);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cdplayer/buttons.h"
 #include "cdplayer/cdrom_layer.h"
 #include "cdplayer/displays.h"
 #include "cdplayer/player_state.h"

@@ -114,22 +114,3 @@ void LoadSettings()
 }
 
 int ShowSettingsPage(int page) { return MAKEPLAYERDIALOG(MainWindow, PlayerSettings, page); }
-
-int RegisterMainClass()
-{
-    WindowBrush = CreateSolidBrush(WindowColour);
-    SystemWindowBrush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    if (WindowBrush == 0 || SystemWindowBrush == 0)
-        ReportCriticalError(0, eKindMakBrush, __LINE__, "vinyra", "REGISTER CLASS");
-    WNDCLASS wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = VINYRAWNDPROC;
-    wc.hInstance = Instance;
-    // While the poll runs on under the icon, the program paints its icon area itself.
-    wc.hIcon = Flags.pollWhileMinimized ? 0 : LoadIcon(Instance, "APPICON");
-    wc.hCursor = LoadCursor(0, MAKEINTRESOURCE(IDC_ARROW));
-    wc.hbrBackground = WindowBrush;
-    wc.lpszMenuName = "VINYRA";
-    wc.lpszClassName = "Vinyra";
-    return RegisterClass(&wc) != 0 ? 0 : -1;
-}

@@ -39,7 +39,3 @@ void ReadColourSettings();
 void ReadFontSettings();
 // Panora's settings page 410 to 413 over the main window: 0 when the record changed.
 int ShowSettingsPage(int page);
-
-// The window class "Vinyra" and the brush of the system window colour; -1 when the class
-// cannot be registered.
-int RegisterMainClass();

@@ -14,6 +14,7 @@
 #include "cdplayer/settings.h"
 #include "cdplayer/title_database.h"
 #include "cdplayer/track_list.h"
+#include "cdplayer/volume.h"
 
 uint8_t DriveNumbers[26];
 uint16_t DriveCount = 0;

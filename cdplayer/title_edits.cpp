@@ -1,6 +1,9 @@
 // The three title edits of the options panel: Enter stores and moves on, Esc undoes.
+#include "cdplayer/title_edits.h"
+
 #include <cstring>
 
+#include "cdplayer/buttons.h"
 #include "cdplayer/displays.h"
 #include "cdplayer/player_state.h"
 #include "cdplayer/title_database.h"

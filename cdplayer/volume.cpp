@@ -1,4 +1,6 @@
 // The three channel buttons and the drive's audio-channel setting they stand for.
+#include "cdplayer/volume.h"
+
 #include "cdplayer/cdrom_layer.h"
 #include "cdplayer/displays.h"
 #include "cdplayer/player_ids.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "cdplayer/buttons.h"
 #include "cdplayer/displays.h"
 #include "cdplayer/play_order.h"
 #include "cdplayer/player_fixture.h"
