@@ -170,13 +170,7 @@ void FileNode::loadFromCatalog(const CatalogEntryRecord& record, uint32_t catalo
 
 void FileNode::loadFound(const dos::FindData& found)
 {
-    FileRecordData data;
-    data.setName(found.name);
-    data.setAttribute(found.attrib);
-    data.setTime(found.time);
-    data.setDate(found.date);
-    data.setSize(found.size);
-    write(data);
+    write(recordDataOf(found));
     setMediumPosition(0);
     setCatalogPosition(0);
     setStoredLength(0);

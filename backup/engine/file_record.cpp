@@ -37,7 +37,7 @@ FileRecord::FileRecord(const FileRecordData& data) : FileRecord()
     write(data);
 }
 
-FileRecord::FileRecord(const dos::FindData& found) : FileRecord()
+FileRecordData recordDataOf(const dos::FindData& found)
 {
     FileRecordData data;
     data.setName(found.name);
@@ -45,8 +45,10 @@ FileRecord::FileRecord(const dos::FindData& found) : FileRecord()
     data.setTime(found.time);
     data.setDate(found.date);
     data.setSize(found.size);
-    write(data);
+    return data;
 }
+
+FileRecord::FileRecord(const dos::FindData& found) : FileRecord(recordDataOf(found)) {}
 
 FileRecord::~FileRecord()
 {

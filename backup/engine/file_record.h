@@ -42,6 +42,9 @@ private:
     uint8_t bytes_[kSize] = {};
 };
 
+// The record of a file as a directory search found it.
+FileRecordData recordDataOf(const dos::FindData& found);
+
 class FileRecord : public RWCollectable {
 public:
     FileRecord();
