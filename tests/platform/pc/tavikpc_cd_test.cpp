@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "platform/pc/profile.h"
+#include "support/tool_run.h"
 
 namespace fs = std::filesystem;
 
@@ -29,17 +29,11 @@ protected:
 
     int run(const std::string& arguments, std::string* output = nullptr) const
     {
-        const std::string command = "TAVIK_PC='" + profile_ + "' '" TAVIKPC "' " + arguments + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return -1;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            if (output)
-                output->append(buffer, n);
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const test_support::ToolRun r =
+            test_support::runCommand("TAVIK_PC='" + profile_ + "' '" TAVIKPC "' " + arguments);
+        if (output)
+            output->append(r.output);
+        return r.exitCode;
     }
 
     std::string imageOfTheDrive() const

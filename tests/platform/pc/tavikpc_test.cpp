@@ -1,22 +1,19 @@
 // tavikpc run as a person runs it, on a PC in a temporary directory named by TAVIK_PC.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    std::string output;  // stdout and stderr
-};
+using test_support::ToolRun;
 
 class Tavikpc : public ::testing::Test {
 protected:
@@ -31,18 +28,7 @@ protected:
 
     ToolRun run(const std::string& arguments) const
     {
-        const std::string command = "TAVIK_PC='" + profile_ + "' '" TAVIKPC "' " + arguments + " 2>&1";
-        ToolRun r{-1, {}};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return r;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            r.output.append(buffer, n);
-        const int status = ::pclose(pipe);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        return test_support::runCommand("TAVIK_PC='" + profile_ + "' '" TAVIKPC "' " + arguments);
     }
 
     fs::path dir_;
