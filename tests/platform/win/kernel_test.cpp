@@ -10,6 +10,7 @@
 #include "platform/host/session.h"
 #include "platform/win/printer.h"
 #include "platform/win/system.h"
+#include "support/temp_dos_drive.h"
 
 namespace {
 
@@ -106,10 +107,10 @@ namespace {
 TEST(CommonDialogs, OpenFileAndPrintToTheVirtualPrinter)
 {
     host::Session s;
-    TempDir dir;
-    std::ofstream(dir.path / "B.LOG") << "b";
-    std::ofstream(dir.path / "A.LOG") << "a";
-    std::ofstream(dir.path / "C.TXT") << "c";
+    test_support::TempDosDrive drive;
+    drive.writeHostFile("B.LOG", "b");
+    drive.writeHostFile("A.LOG", "a");
+    drive.writeHostFile("C.TXT", "c");
     char file[144] = "";
     OPENFILENAME ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -146,6 +147,116 @@ TEST(CommonDialogs, OpenFileAndPrintToTheVirtualPrinter)
     EXPECT_EQ(std::vector<std::string>{"Page two"}, job.pages[1].text);
     EXPECT_TRUE(job.ended);
     DeleteDC(pd.hDC);
+}
+
+std::vector<std::string> listed(HWND dlg, int id)
+{
+    std::vector<std::string> items;
+    const LRESULT n = SendDlgItemMessage(dlg, id, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        char text[64] = "";
+        SendDlgItemMessage(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::string dialogText(HWND dlg, int id)
+{
+    char text[144] = "";
+    GetDlgItemText(dlg, id, text, sizeof text);
+    return text;
+}
+
+// The user moves through folders and drives by typing paths and patterns, and by the folder list.
+TEST(CommonDialogs, TypedFoldersAndPatternsAndTheFolderListChangeWhatIsListed)
+{
+    host::Session s;
+    test_support::TempDosDrive drive;
+    for (const char* f : {"A.LOG", "C.TXT", "BACKUPS/SET.001", "BACKUPS/SET.002", "BACKUPS/NOTES.TXT", "BACKUPS/OLD/X.001"})
+        drive.writeHostFile(f, "x");
+    // D: and A: (a floppy drive without its disk) beside C:.
+    const TempDir others;
+    std::ofstream(others.path / "D.001") << "x";
+    ASSERT_TRUE(dos::drives().mount('D', others.path.string(), dos::DriveKind::fixed));
+    dos::MountOptions empty;
+    empty.mediaPresent = false;
+    ASSERT_TRUE(dos::drives().mount('A', (others.path / "TEMP").string(), dos::DriveKind::removable, "", empty));
+    constexpr int name = 1152, files = 1120, folders = 1121, folder = 1088;
+    using Names = std::vector<std::string>;
+
+    char file[144] = "";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = "Log files\0*.LOG\0";
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = "C:\\";
+    HWND dlg = 0;
+    s.script().then([&] {
+        dlg = s.find("Open");
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(Names{"A.LOG"}, listed(dlg, files));
+        EXPECT_EQ((Names{"[BACKUPS]", "[-A-]", "[-C-]", "[-D-]"}), listed(dlg, folders));
+        s.type("C:\\BACKUPS\\*.001");
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_EQ("C:\\BACKUPS", dialogText(dlg, folder));
+        EXPECT_EQ("*.001", dialogText(dlg, name));
+        EXPECT_EQ(Names{"SET.001"}, listed(dlg, files));
+        EXPECT_EQ((Names{"[..]", "[OLD]", "[-A-]", "[-C-]", "[-D-]"}), listed(dlg, folders));
+        s.type("old");
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_EQ("C:\\BACKUPS\\OLD", dialogText(dlg, folder));
+        EXPECT_EQ(Names{"X.001"}, listed(dlg, files));
+        // To the folder list, and up by its first entry.
+        s.key(VK_TAB);
+        s.key(VK_TAB);
+        s.key(VK_HOME);
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_EQ("C:\\BACKUPS", dialogText(dlg, folder));
+        s.key(VK_END);
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_EQ("D:\\", dialogText(dlg, folder));
+        EXPECT_EQ(Names{"D.001"}, listed(dlg, files));
+        // A: has no disk: the user is told, and the folder stays.
+        s.key(VK_END);
+        s.key(VK_UP);
+        s.key(VK_UP);
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_NE(dlg, GetActiveWindow());
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_EQ(dlg, GetActiveWindow());
+        EXPECT_EQ("D:\\", dialogText(dlg, folder));
+        // A folder that does not exist is refused the same way.
+        s.key(VK_TAB, host::Shift);
+        s.key(VK_TAB, host::Shift);
+        s.type("C:\\NOPE\\*.001");
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_NE(dlg, GetActiveWindow());
+        s.key(VK_RETURN);
+    });
+    s.script().then([&] {
+        EXPECT_EQ("D:\\", dialogText(dlg, folder));
+        s.type("c:\\backups\\set.002");
+        s.key(VK_RETURN);
+    });
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_STREQ("C:\\BACKUPS\\SET.002", file);
+    EXPECT_EQ(11u, ofn.nFileOffset);
 }
 
 }  // namespace
