@@ -2,6 +2,9 @@
 // type and ANSI version texts.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 
 #include "platform/host/session.h"
@@ -47,6 +50,28 @@ TEST_F(Texts, PeripheralTypes)
     for (const auto& c : cases) EXPECT_STREQ(c.text, getPeripheralTypeText(c.type, text, sizeof text)) << c.type;
     char small[8];
     EXPECT_STREQ("Process", getPeripheralTypeText(3, small, sizeof small));
+}
+
+// The module takes the first script's text for an id that two scripts give, so a text edited
+// in the second would silently never show.
+TEST(TextScripts, EveryStringIdIsInOneScriptOnly)
+{
+    std::map<int, std::string> owner;
+    const std::regex entry(R"(^\s*(\d+),\s*")");
+    for (const char* script : {"tools/probix.rc", "tools/devices/devices.rc", "tools/optical/optical.rc"}) {
+        std::ifstream in(std::string(TAVIK_SOURCE_DIR) + "/" + script);
+        ASSERT_TRUE(in) << script;
+        bool strings = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("STRINGTABLE", 0) == 0) strings = true;
+            if (line.rfind("END", 0) == 0) strings = false;
+            std::smatch m;
+            if (!strings || !std::regex_search(line, m, entry)) continue;
+            const auto [at, added] = owner.emplace(std::stoi(m[1]), script);
+            EXPECT_TRUE(added) << m[1] << " in " << at->second << " and " << script;
+        }
+    }
+    EXPECT_GT(owner.size(), 100u);
 }
 
 }  // namespace
