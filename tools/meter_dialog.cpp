@@ -11,6 +11,8 @@ MeterDialog::MeterDialog(zWindow* parent, zResId id)
     : zDorvexDialog(parent, id), meter_(std::make_unique<zDorvexMeter>(this, kMeterItem, kMeterLimit, 0, 0, 0))
 {
     centerDialog();
+    // The template's canvas comes first and would lie over the meter.
+    SetWindowPos(meter_->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     meter_->show();
 }
 

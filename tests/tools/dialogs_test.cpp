@@ -59,6 +59,12 @@ TEST_F(Dialogs, MeterStepsOneAtATime)
     EXPECT_EQ(16, meter.meter()->getMeterLimit());
     meter.setMeterText("ASPI host 0, SCSI id 4, SCSI lun 0");
     EXPECT_EQ("ASPI host 0, SCSI id 4, SCSI lun 0", meter.meter()->text().str());
+    // Shown and stepped while the list is built, with no message loop running: the meter is
+    // drawn over the template's canvas at once.
+    meter.text("Scanning");
+    meter.show();
+    meter.updateMeter();
+    EXPECT_EQ("", session.compare(std::string(TAVIK_SOURCE_DIR) + "/tests/tools/meter_dialog.png"));
 }
 
 struct Abort : Dialogs {
