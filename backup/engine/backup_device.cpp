@@ -150,6 +150,7 @@ void BackupDevice::fillSetRecord(SetInfoRecord* record)
     record->setTapeDateTime(m.getTapeDate(), m.getTapeTime());
     record->setVolumeNumber(m.getVolumeNumber());
     record->setEccFlag(m.getEccFlag());
+    record->setSetStart(m.getSetStart());
 }
 
 void BackupDevice::applySetRecord(const SetInfoRecord& record, MediaInfo* target)
@@ -162,14 +163,17 @@ void BackupDevice::applySetRecord(const SetInfoRecord& record, MediaInfo* target
     m.setTapeDateTime(record.getTapeDate(), record.getTapeTime());
     m.setVolumeNumber(record.getVolumeNumber());
     m.setEccFlag(record.getEccFlag());
+    m.setSetStart(record.getSetStart());
 }
 
 EngineErrorCode BackupDevice::loadSetFromCatalog(CatalogFile* catalog)
 {
     CatalogSetHeader header;
-    if (const EngineErrorCode rc = catalog->readHeader(&header, nullptr))
+    HeaderBlock block;
+    if (const EngineErrorCode rc = catalog->readHeader(&header, &block))
         return rc;
     takeSetFields(header, &media());
+    media().setSetStart(block.getSetRecord().getSetStart());
     return eEngineOk;
 }
 

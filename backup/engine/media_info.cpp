@@ -82,6 +82,7 @@ void MediaInfo::clear()
     eccFlag_ = 0;
     setDate_ = setTime_ = 0;
     setVolume_ = 0;
+    setStart_ = 0;
 }
 
 void MediaInfo::loadFromCatalog(const CatalogSetHeader& setHeader, const HeaderBlock& block)
@@ -96,6 +97,7 @@ void MediaInfo::loadFromCatalog(const CatalogSetHeader& setHeader, const HeaderB
     tapeTime_ = record.getTapeTime();
     volumeNumber_ = record.getVolumeNumber();
     eccFlag_ = record.getEccFlag();
+    setStart_ = record.getSetStart();
     setSetName(setHeader.getSetName().c_str());
     setSetComment(setHeader.getSetComment().c_str());
     setSetLabel(setHeader.getSetLabel().c_str());

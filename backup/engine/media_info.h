@@ -69,6 +69,9 @@ public:
     uint16_t getSetTime() const { return setTime_; }
     void setSetVolume(uint16_t v) { setVolume_ = v; }
     uint16_t getSetVolume() const { return setVolume_; }
+    // Where the set begins on its first volume, as the set record keeps it; 0 when unknown.
+    void setSetStart(uint32_t start) { setStart_ = start; }
+    uint32_t getSetStart() const { return setStart_; }
 
     // By components, a four-digit year; false for a year outside 1980..2107.
     bool setTapeDateTime(unsigned day, unsigned month, unsigned year, unsigned hours, unsigned minutes,
@@ -97,4 +100,5 @@ private:
     uint16_t setDate_ = 0;
     uint16_t setTime_ = 0;
     uint16_t setVolume_ = 0;
+    uint32_t setStart_ = 0;
 };

@@ -36,6 +36,8 @@ uint32_t SetInfoRecord::getVolumeNumber() const { return getDwordAt(bytes_, 306)
 void SetInfoRecord::setVolumeNumber(uint32_t volume) { putDwordAt(bytes_, 306, volume); }
 uint16_t SetInfoRecord::getEccFlag() const { return getWordAt(bytes_, 310); }
 void SetInfoRecord::setEccFlag(uint16_t flag) { putWordAt(bytes_, 310, flag); }
+uint32_t SetInfoRecord::getSetStart() const { return getDwordAt(bytes_, 312); }
+void SetInfoRecord::setSetStart(uint32_t start) { putDwordAt(bytes_, 312, start); }
 
 std::string SetInfoRecord::getTapeName() const { return textAt(bytes_, 6, kNameSize); }
 std::string SetInfoRecord::getTapeComment() const { return textAt(bytes_, 26, kCommentSize); }

@@ -41,6 +41,10 @@ public:
     void setVolumeNumber(uint32_t volume);
     uint16_t getEccFlag() const;
     void setEccFlag(uint16_t flag);
+    // Where the set begins on its first volume (tapes: the tape marks before it, 1 for the
+    // first set); 0 in records written before it was kept, and on disks.
+    uint32_t getSetStart() const;
+    void setSetStart(uint32_t start);
 
 private:
     uint8_t bytes_[kSize] = {};

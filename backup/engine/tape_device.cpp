@@ -286,6 +286,7 @@ EngineErrorCode TapeDevice::rewind(int check)
         keepSense();
         return eRewindFailed;
     }
+    marksPassed_ = 0;
     return eEngineOk;
 }
 
@@ -415,19 +416,26 @@ EngineErrorCode TapeDevice::openSet(int mode, int flag)
         keepSense();
         return eSkippingMarks;
     }
+    marksPassed_ = 1;
     MediaInfo work;
     work.setFormatVersion(media().getFormatVersion());
     EngineErrorCode rc = readSetHeader(&work);
     while (rc == eEngineOk || rc == eVolumeStartRecord) {
-        // Sets are told apart by more than their 2-second time stamp.
+        // Sets are told apart by more than their 2-second time stamp: two sets of one name made
+        // within it differ in where they begin. A continuation always opens its volume, and a
+        // catalog written before the start was kept knows none.
+        const bool sameStart = rc == eVolumeStartRecord || media().getSetStart() == 0 ||
+                               media().getSetStart() == marksPassed_;
         if (work.getSetDate() == media().getSetDate() && work.getSetTime() == media().getSetTime() &&
-            sameText(work.setName(), media().setName()) && sameText(work.setComment(), media().setComment()))
+            sameText(work.setName(), media().setName()) && sameText(work.setComment(), media().setComment()) &&
+            sameStart)
             return eEngineOk;
         clearFrame();
         if (const EngineErrorCode probed = format_->probeEndOfData(work, *drive_)) {
             keepSense();
             return probed;
         }
+        ++marksPassed_;
         rc = readSetHeader(&work);
     }
     return rc;
@@ -449,12 +457,12 @@ EngineErrorCode TapeDevice::findAppendPoint()
         if (drive_->tapeRead(block, 1, 0) == eScsiSuccess) {
             // A full volume's continuation record is the last thing on it.
             if (format_->recordType(frame()) == eVolumeEndRecord)
-                return eEngineOk;
+                return setAppendPoint(marks);
             continue;
         }
         keepSense();
         if (senseKey(senseData_) == kBlankCheck)
-            return eEngineOk;
+            return setAppendPoint(marks);
         if ((senseData_.getByte(2) & kFilemarkBit) == 0)
             return eEndOfDataNotFound;
         ++marks;
@@ -470,6 +478,13 @@ EngineErrorCode TapeDevice::findAppendPoint()
         keepSense();
         return eEndOfDataNotFound;
     }
+    return setAppendPoint(marks);
+}
+
+EngineErrorCode TapeDevice::setAppendPoint(uint32_t marks)
+{
+    marksPassed_ = marks;
+    media().setSetStart(marks);
     return eEngineOk;
 }
 
@@ -783,6 +798,8 @@ EngineErrorCode TapeDevice::readFrame(uint32_t needed)
     const uint8_t key = senseKey(senseData_);
     const bool filemark = (senseData_.getByte(2) & kFilemarkBit) != 0;
     const uint32_t residue = std::min(senseData_.getDwordM(3), requested);
+    if (filemark)
+        ++marksPassed_;
     if (key == kMediumError && !filemark && residue != 0) {
         // The drive stands behind the unreadable block: passing the rest of the frame keeps
         // every later frame aligned, and only reads from this one fail.
@@ -995,8 +1012,10 @@ EngineErrorCode TapeDevice::skipBlocks(uint32_t count)
             break;
         }
         keepSense();
-        if (result == eSkipFilemark)
+        if (result == eSkipFilemark) {
+            ++marksPassed_;
             return recordBehindMark();
+        }
         // An unreadable block was passed: the skip goes on behind it.
         if (result == eSkipError && senseKey(senseData_) == kMediumError && skipped < whole) {
             blockPosition_ += skipped + 1;
@@ -1046,6 +1065,7 @@ EngineErrorCode TapeDevice::openNextVolume()
         keepSense();
         return eSkippingMarks;
     }
+    marksPassed_ = 1;
     endOfData_ = false;
     frameDataSize_ = frameRule();
     clearFrame();
@@ -1113,12 +1133,14 @@ EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinua
             keepSense();
             return eEndOfData;
         }
+        ++marksPassed_;
         clearFrame();
         uint32_t got = 0;
         // Behind the last set's mark the recorded data end: there is no further set.
         if (const EngineErrorCode rc = readData(staging_.get(), blockSize_, &got))
             return rc == eEndOfSets ? eEndOfData : rc;
         format_->readSetHeader(staging_.get(), *target);
+        target->setSetStart(marksPassed_);
         blockPosition_ = 1;
         const int type = format_->recordType(staging_.get());
         // Passing continuations stops at the next set that begins here, not at it.

@@ -126,6 +126,8 @@ private:
     void releaseWriting();
     // Behind the last set closed by its mark; a set a stopped program left open is replaced.
     EngineErrorCode findAppendPoint();
+    // The new set begins behind `marks` tape marks; its catalog keeps that.
+    EngineErrorCode setAppendPoint(uint32_t marks);
     // The trailer behind the last record of a rebuilt catalog; a set that ended inside a
     // file's data first marks that file cut short.
     EngineErrorCode endRebuiltSet(bool truncated);
@@ -149,6 +151,9 @@ private:
     //                    takes it off the counter.
     // The 1200h record's P is therefore 1 + countBlocks(counter) at either volume change.
     uint32_t blockPosition_ = 0;
+    // Tape marks between the start of the tape and the drive's position, so that a set is
+    // known by where it begins.
+    uint32_t marksPassed_ = 0;
     std::unique_ptr<TapeFormat> format_;
     std::unique_ptr<uint8_t[]> staging_;
     uint16_t frameDataSize_ = 16384;

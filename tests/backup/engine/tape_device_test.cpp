@@ -471,9 +471,10 @@ TEST_F(TapeDeviceTest, AnIndependentReaderListsACartridgeOfSeveralSets)
                          "file records=64 bytes=65536 first=0500",
                      }));
 
-    // Each set is found again by its date and time.
+    // Each set is found again by its date and time and the mark it begins behind.
     for (uint16_t n = 0; n < 3; ++n) {
         describe(device, 1, static_cast<uint16_t>(0x1000 + n));
+        device.getMediaInfo()->setSetStart(n + 1u);
         std::vector<uint8_t> back;
         ASSERT_EQ(readSet(device, 20000 + 10000 * n, back), 0) << n;
         EXPECT_TRUE(back == pattern(20000 + 10000 * n, n)) << n;

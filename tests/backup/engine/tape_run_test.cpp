@@ -539,6 +539,48 @@ TEST_P(TapeRunTest, AnAppendReplacesASetThatAStoppedBackupLeftOpen)
     expectRebuiltSets(first, second, 0, "F:\\REBUILT");
 }
 
+// Two sets of one name and comment made within one 2-second stamp differ only in where they
+// begin: the later one's catalog, kept or rebuilt, restores the later set's bytes.
+TEST_P(TapeRunTest, TwoSetsOfOneNameAndStampRestoreEachItsOwn)
+{
+    const uint16_t ecc = GetParam();
+    makeTree();
+    insert(3);
+    uint32_t completed = 0;
+    test_support::setVirtualClock(1996, 3, 15, 11, 5);
+    backUp(ecc, &completed, false);
+    const std::string marked = readDosFile("C:\\SRC\\MARKED.TXT");
+    writeHostFile('C', "SRC/MARKED.TXT", std::string(3000, 'c') + kMarker + std::string(900, 'd'));
+    ASSERT_EQ(readDosFile("C:\\SRC\\MARKED.TXT").size(), marked.size());
+    test_support::setVirtualClock(1996, 3, 15, 11, 5);
+    const std::string second = backUp(ecc, &completed, true);
+    const Seen rebuilt = rebuild(3);
+    EXPECT_EQ(rebuilt.fatal, 20);
+    // The rebuilt catalogs tie on their stamp; the later set's is the one that begins behind
+    // the second mark.
+    CatalogDirectory found("F:\\REBUILT");
+    std::string later;
+    for (CatalogFile* file = found.first(true); file != nullptr; file = found.next()) {
+        CatalogSetHeader header;
+        HeaderBlock block;
+        ASSERT_EQ(file->readHeader(&header, &block), 0);
+        if (block.getSetRecord().getSetStart() == 2)
+            later = file->getName();
+    }
+    ASSERT_FALSE(later.empty());
+    int out = 0;
+    for (const std::string& path : {second, later}) {
+        SCOPED_TRACE(path);
+        CatalogFile stored(path.c_str());
+        const std::string into = "D:\\OUT" + std::to_string(++out);
+        ASSERT_EQ(dos::mkdir(into), 0);
+        const Seen restored = restoreTo(stored, into, &completed, 3);
+        EXPECT_EQ(restored.fatal, 0);
+        EXPECT_TRUE(restored.failedFiles.empty());
+        expectSameTree("C:\\SRC", into + "\\SRC");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uint16_t{0}),
                          [](const ::testing::TestParamInfo<uint16_t>& info) {
                              return info.param != 0 ? "WithParity" : "WithoutParity";
