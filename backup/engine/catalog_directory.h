@@ -28,6 +28,11 @@ public:
     // Deletes from the disk every catalog of that tape identity; the tree keeps them
     // until the next scan.
     void deleteForTape(uint16_t tapeDate, uint16_t tapeTime, uint32_t volumeNumber);
+    // Deletes from the disk every other catalog of the set that the complete catalog at `path`
+    // describes: the same tape and set identity, the same place on the tape (or none known) and
+    // the same records as far as a medium tells them. Sets of tapes formatted within one time
+    // stamp differ in their records and stay.
+    void deleteCopiesOf(const std::string& path);
 
     bool isLoaded() const { return loaded_; }
 

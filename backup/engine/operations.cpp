@@ -270,9 +270,23 @@ EngineErrorCode RebuildOperation::run(DriveList*, BackupDevice* device, CatalogF
         catalogDirectory_->add(getCatalogFile());
         setCatalogFile(nullptr);
     }
+    if (getCatalogFile() == nullptr)
+        replaceEarlierCopies();
     if (status.run == 4 || status.event == 9)
         finishLog("Rebuild finished.");
     return rc;
+}
+
+void RebuildOperation::replaceEarlierCopies()
+{
+    if (catalogName_.empty())
+        return;
+    const std::string name = std::move(catalogName_);
+    catalogName_.clear();
+    CatalogFile rebuilt(name.c_str());
+    CatalogTrailer trailer;
+    if (rebuilt.readTrailer(&trailer) == eEngineOk)
+        catalogDirectory_->deleteCopiesOf(name);
 }
 
 EngineErrorCode RebuildOperation::begin(BackupDevice* device)
@@ -301,6 +315,7 @@ EngineErrorCode RebuildOperation::finishSet(BackupDevice* device)
         return made;
     setCatalogFile(catalog.release());
     CatalogFile* file = getCatalogFile();
+    catalogName_ = file->getName();
 
     const EngineErrorCode rc = device->readVolumeHeader(getSelectionMode());
     MediaInfo* media = device->getMediaInfo();
@@ -333,11 +348,6 @@ EngineErrorCode RebuildOperation::finishSet(BackupDevice* device)
     if (rc == eEngineOk && status.volume == 0 && media->getVolumeNumber() != 1)
         if (const EngineErrorCode placed = writeContinuedFile(file, status.text, device))
             return placed;
-    if (media->getVolumeNumber() != status.volume) {
-        SetInfoRecord record;
-        device->fillSetRecord(&record);
-        catalogDirectory_->deleteForTape(record.getTapeDate(), record.getTapeTime(), media->getVolumeNumber());
-    }
     status.volume = media->getVolumeNumber();
     return rc;
 }

@@ -94,6 +94,10 @@ public:
     EngineErrorCode finishSet(BackupDevice* device) override;
 
 private:
+    // Once the set's catalog is complete, an earlier rebuild's copy of it goes.
+    void replaceEarlierCopies();
+
     CatalogDirectory* catalogDirectory_;
     MediaInfo* media_ = nullptr;
+    std::string catalogName_;   // the catalog begun for the set being read
 };

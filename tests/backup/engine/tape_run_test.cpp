@@ -581,6 +581,44 @@ TEST_P(TapeRunTest, TwoSetsOfOneNameAndStampRestoreEachItsOwn)
     }
 }
 
+// Two cartridges formatted within one 2-second stamp, each with a set of one name and its
+// catalog: the second catalogued again into the catalog folder, twice, replaces its own set's
+// catalog and leaves the first cartridge's whole.
+TEST_P(TapeRunTest, ARebuildLeavesTheCatalogsOfAnotherCartridgeOfTheSameStamp)
+{
+    const uint16_t ecc = GetParam();
+    makeTree();
+    uint32_t completed = 0;
+    insert(3);
+    test_support::setVirtualClock(1996, 3, 15, 11, 5);
+    const std::string other = backUp(ecc, &completed, false);
+    const std::string otherBytes = readDosFile(other);
+    writeHostFile('C', "SRC/MARKED.TXT", "changed");
+    useSpares_ = true;
+    insert(1);
+    test_support::setVirtualClock(1996, 3, 15, 11, 5);
+    const std::string own = backUp(ecc, &completed, false);
+    const std::vector<std::string> ownRecords = catalogRecords(own);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const Seen rebuilt = rebuild(1, "F:\\CAT");
+        EXPECT_EQ(rebuilt.fatal, 20);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(host('F', "CAT")))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left.size(), 2u) << testing::PrintToString(left);
+        EXPECT_EQ(readDosFile(other), otherBytes);
+        CatalogDirectory found("F:\\CAT");
+        int sets = 0;
+        for (CatalogFile* file = found.first(true); file != nullptr; file = found.next(), ++sets) {
+            if (file->getName() != other) {
+                EXPECT_EQ(catalogRecords(file->getName()), ownRecords);
+            }
+        }
+        EXPECT_EQ(sets, 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Parity, TapeRunTest, ::testing::Values(uint16_t{1}, uint16_t{0}),
                          [](const ::testing::TestParamInfo<uint16_t>& info) {
                              return info.param != 0 ? "WithParity" : "WithoutParity";
