@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kTool = TAVIK_BINARY_DIR "/platform/pc/tool/tavikpc";
+const std::string kTool = TAVIKPC;
 
 }  // namespace
 
