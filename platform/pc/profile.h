@@ -52,9 +52,11 @@ struct TargetProfile {
     bool readOnly = false;
     uint8_t biosDrive = 0;  // 80h, 81h, ... when the BIOS serves the disk; 0 when it does not
     // Tape drives: whether the model writes and spaces setmarks, answers the vendor eject
-    // command DFh, and how long a cartridge takes to load.
+    // command DFh, puts the cartridge out on an unload (or keeps it in until a load), and how
+    // long a cartridge takes to load.
     bool setmarks = true;
     bool ejectCommand = false;
+    bool unloadEjects = true;
     uint32_t loadMilliseconds = 0;
     unsigned line = 0;      // of its section, for messages
 };

@@ -362,6 +362,10 @@ private:
                 if (!flag(e, t.ejectCommand))
                     return false;
                 tapeKeyLine = e.line;
+            } else if (equalsIgnoringCase(e.key, "UnloadEjects")) {
+                if (!flag(e, t.unloadEjects))
+                    return false;
+                tapeKeyLine = e.line;
             } else if (equalsIgnoringCase(e.key, "LoadTime")) {
                 const auto ms = parseNumber(e.value, 600000);
                 if (!ms)
@@ -397,7 +401,7 @@ private:
         if (!vendorGiven || !productGiven)
             return fail(s.line, "[" + s.name + "] needs a Vendor and a Product");
         if (tapeKeyLine != 0 && kind->kind != DeviceKind::Tape)
-            return fail(tapeKeyLine, "Setmarks, EjectCommand and LoadTime belong to tape drives");
+            return fail(tapeKeyLine, "Setmarks, EjectCommand, UnloadEjects and LoadTime belong to tape drives");
         t.kind = kind->kind;
         for (const TargetProfile& other : profile_.targets)
             if (other.adapter == t.adapter && other.id == t.id && other.lun == t.lun)

@@ -620,6 +620,10 @@ void TapeTarget::loadUnload(Request& request)
         request.checkCondition(kWriteError);
         return;
     }
+    if (!(how & 0x01) && profile().unloadEjects) {
+        putOut();
+        return;
+    }
     // Retension winds the tape to its end and back; either way it ends at the beginning.
     position_ = 0;
     loaded_ = how & 0x01;
@@ -654,10 +658,13 @@ void TapeTarget::vendorEject(Request& request)
         request.checkCondition(kRemovalPrevented);
         return;
     }
-    image_.close();
-    cartridgePath_.clear();
-    loaded_ = false;
-    position_ = 0;
+    putOut();
+}
+
+void TapeTarget::putOut()
+{
+    std::string none;
+    changeCartridge("", none);
 }
 
 }  // namespace scsibus

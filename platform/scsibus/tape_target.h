@@ -60,6 +60,8 @@ private:
     void preventAllowRemoval(Request& request);
     void readPosition(Request& request);
     void vendorEject(Request& request);
+    // The cartridge comes out of the drive, for every program on the PC.
+    void putOut();
 
     enum class Pass : uint8_t { Read, Verify, Reverse };
     // READ, VERIFY and READ REVERSE: `count` blocks of the block length, or one record of

@@ -54,6 +54,7 @@ Product = SIM QIC
 Image = tapes/q.tap
 Setmarks = no
 EjectCommand = yes
+UnloadEjects = no
 LoadTime = 2500
 
 [Target 1:4]
@@ -115,8 +116,10 @@ TEST(Profile, ReadsEverySectionOfAGoodProfile)
     EXPECT_TRUE(tape.removable);
     EXPECT_FALSE(tape.setmarks);
     EXPECT_TRUE(tape.ejectCommand);
+    EXPECT_FALSE(tape.unloadEjects);
     EXPECT_EQ(tape.loadMilliseconds, 2500u);
     EXPECT_TRUE(p.targets[0].setmarks);
+    EXPECT_TRUE(p.targets[0].unloadEjects);
     EXPECT_EQ(std::filesystem::path(tape.image).filename(), "q.tap");
     // An optical drive is removable unless the profile says otherwise.
     EXPECT_EQ(p.targets[4].kind, pc::DeviceKind::Optical);
@@ -191,7 +194,7 @@ TEST(Profile, BadInputIsRefusedWithItsLineAndReason)
         {"[Target 0:1]\nBiosDrive = 3\n", "2: BiosDrive must be a hard-disk number from 0x80 to 0xFF, not \"3\""},
         {"[Target 0:1]\nLoadTime = 1s\n", "2: LoadTime is milliseconds from 0 to 600000, not \"1s\""},
         {"[Target 0:1]\nKind = disk\nImage = x\nVendor = V\nProduct = P\nSetmarks = no\n",
-         "6: Setmarks, EjectCommand and LoadTime belong to tape drives"},
+         "6: Setmarks, EjectCommand, UnloadEjects and LoadTime belong to tape drives"},
         {"[Target 0:1]\nKind = other\nType = 3\nVendor = V\nProduct = P\n",
          "1: the target is on adapter 0, which the profile does not define"},
         {"[Target 0:1]\nKind = other\nType = 3\nVendor = V\nProduct = P\n[Target 0:1:0]\nKind = other\nType = 3\n"

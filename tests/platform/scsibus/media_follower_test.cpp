@@ -138,6 +138,14 @@ TEST_F(MediaFollowing, AMediumAProgramEjectsIsEjectedForTheWholePc)
 {
     EXPECT_EQ(command(2, {0xDF, 0, 0, 0, 0, 0}).key, 0);
     EXPECT_EQ(imageInProfile(2), "");
+    // This model's unload puts the cartridge out too.
+    elsewhere([&] { return putIn(2, pc.file("a.tap")); });
+    EXPECT_EQ(command(2, kTestUnitReady).asc, 0x04);
+    dos::clock().advance(2000);
+    EXPECT_EQ(command(2, kTestUnitReady).asc, 0x28);
+    EXPECT_EQ(command(2, {0x1B, 0, 0, 0, 0, 0}).key, 0);   // LOAD UNLOAD, unload
+    EXPECT_EQ(imageInProfile(2), "");
+    EXPECT_EQ(command(2, kTestUnitReady).asc, 0x3A);
 
     elsewhere([&] { return putIn(5, pc.file("disc.cue")); });
     EXPECT_EQ(imageInProfile(5), pc.file("disc.cue"));

@@ -376,7 +376,9 @@ TEST_F(Tape, PositioningCommands)
 
 TEST_F(Tape, LoadUnloadPreventAndVendorEject)
 {
+    // A model whose unload keeps the cartridge in until a load.
     profile.ejectCommand = true;
+    profile.unloadEjects = false;
     insert(blank("l.tap"));
     write(2, 1);
     EXPECT_EQ(run({0x1E, 0, 0, 0, 1, 0}).status, 0);
@@ -393,8 +395,13 @@ TEST_F(Tape, LoadUnloadPreventAndVendorEject)
     EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).asc, 0x3A);
 
     profile.ejectCommand = false;
+    profile.unloadEjects = true;
     insert(blank("l2.tap"));
     EXPECT_EQ(run({0xDF, 0, 0, 0, 0, 0}).asc, 0x20);
+    // The common model puts the cartridge out on an unload.
+    EXPECT_EQ(run({0x1B, 0, 0, 0, 0, 0}).status, 0);
+    EXPECT_FALSE(drive->hasCartridge());
+    EXPECT_EQ(run({0x00, 0, 0, 0, 0, 0}).asc, 0x3A);
 }
 
 TEST_F(Tape, FramedDensityAddressesPhysicalBlocks)

@@ -1,6 +1,7 @@
 // Probix on the default PC as a first run makes it: the tape drive is known from the drive
-// table in the working directory, so its menu offers every tape command and they succeed, and
-// the default log copies every file of the PC that it names.
+// table in the working directory, so its menu offers every tape command and they succeed (its
+// eject takes the cartridge out for the whole PC), and the default log copies every file of
+// the PC that it names.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/profile.h"
 #include "probix_fixture.h"
 #include "support/default_pc.h"
 
@@ -20,7 +22,7 @@ struct ProbixOnTheDefaultPc : probix_test::ProbixFixture {
 TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndTheLogCopiesThePcsFiles)
 {
     press(probix_test::kDefaultLogButton);
-    std::string name, status;
+    std::string name, status, ejected;
     UINT retension = 0;
     // The tape drive at 0:2, chosen as from the bus scan window.
     then([&] { PostMessage(frame()->hwnd(), WM_COMMAND, 10174, MAKELPARAM(0x0200, 0)); });
@@ -31,11 +33,24 @@ TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndTheLogCopiesThePcsFiles)
     });
     choose(10170);
     then([&] { status = statusText(); });
+    // Unlocked, the cartridge is ejected for the whole PC.
+    choose(10162);
+    choose(10165);
+    then([&] { ejected = statusText(); });
     choose(10102);
     run();
     EXPECT_EQ(name.rfind("SIM TAPE", 0), 0u) << name;
     EXPECT_EQ(retension & (MF_GRAYED | MF_DISABLED), 0u);
     EXPECT_EQ(status, "Tape retension operation completed successfully.");
+    EXPECT_EQ(ejected, "Eject operation completed successfully.");
+    pc::Profile profile;
+    std::string error;
+    ASSERT_TRUE(pc::loadProfile((defaultPc.dir() / "pc.ini").string(), profile, error)) << error;
+    for (const pc::TargetProfile& t : profile.targets) {
+        if (t.kind == pc::DeviceKind::Tape) {
+            EXPECT_EQ(t.image, "");
+        }
+    }
 
     std::ifstream in(defaultPc.onC("PROBIX.LOG"), std::ios::binary);
     const std::string log(std::istreambuf_iterator<char>(in), {});
