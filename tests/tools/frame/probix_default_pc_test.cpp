@@ -4,6 +4,8 @@
 // the PC that it names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,6 +84,38 @@ TEST_F(ProbixOnTheDefaultPc, ACdromEntryReadAgainKeepsItsMenuAndName)
     EXPECT_EQ(seen[0].find(" +cdrom"), seen[0].size() - 7) << seen[0];
     EXPECT_EQ(seen[1], seen[0]);
     EXPECT_EQ(seen[2], seen[0]);
+}
+
+// The Open Log dialog on the default PC: a pattern typed with its folder lists that folder's
+// files, and a name relative to it makes the log beside the folder.
+TEST_F(ProbixOnTheDefaultPc, TheOpenLogDialogGoesToATypedFolderAndPattern)
+{
+    press(probix_test::kOpenLogButton);
+    std::vector<std::string> files;
+    std::string folder;
+    then([&] {
+        session.type("C:\\WINDOWS\\*.INI");
+        session.key(VK_RETURN);
+    });
+    then([&] {
+        const HWND dialog = GetActiveWindow();
+        for (LRESULT i = 0, n = SendDlgItemMessage(dialog, 1120, LB_GETCOUNT, 0, 0); i < n; ++i) {
+            char text[16] = "";
+            SendDlgItemMessage(dialog, 1120, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            files.push_back(text);
+        }
+        char text[64] = "";
+        GetDlgItemText(dialog, 1088, text, sizeof text);
+        folder = text;
+        session.type("..\\TYPED.LOG");
+        session.key(VK_RETURN);
+    });
+    choose(10102);
+    run();
+    EXPECT_EQ("C:\\WINDOWS", folder);
+    for (const char* ini : {"WIN.INI", "SYSTEM.INI"})
+        EXPECT_NE(std::find(files.begin(), files.end(), ini), files.end()) << ini;
+    EXPECT_TRUE(std::filesystem::exists(defaultPc.onC("TYPED.LOG")));
 }
 
 }  // namespace
