@@ -25,7 +25,14 @@ constexpr int kList = 110;
 constexpr int kSelectButton = 111;
 constexpr int kCancelButton = 112;
 constexpr int kBuildButton = 113;
+constexpr int kHeader = 114;
 constexpr int kMeter = 115;
+// The list box draws its lines this far inside its window (border and margin).
+constexpr int kListTextInset = 3;
+// A line's time, right-aligned, keeps two blanks from the driver version before it.
+constexpr int kTimeWidth = 12;
+// Each heading over the start of its column of the fixed-pitch lines.
+constexpr char kHeaderText[] = "HMARK  TYPE     DRIVER TIME              DATE";
 
 constexpr uint16_t kMaskPreference = 248;
 constexpr uint16_t kFirstTypeText = 13833;
@@ -170,6 +177,7 @@ HistoryDlg::HistoryDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive)
 
     previousFont_ = static_cast<HFONT>(list_->send(WM_GETFONT));
     list_->send(WM_SETFONT, static_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), 1);
+    alignHeaderWithList();
     meter_->setMeterLimit(100);
     meter_->setProgress(100);
     meter_->setMeterText("");
@@ -177,6 +185,21 @@ HistoryDlg::HistoryDlg(zWindow* parent, zResId id, ScsiTavikDrive* drive)
     for (int i = 0; i < kTypes; ++i)
         fields.setCheck(kFirstTypeBox + i, (typeMask & (1u << i)) != 0);
     centerDialog();
+}
+
+// The header names the columns of the fixed-pitch lines: the same font, from where they begin.
+// The template's text was spaced for the dialog font.
+void HistoryDlg::alignHeaderWithList()
+{
+    const HWND header = item(kHeader);
+    SendMessage(header, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), 1);
+    SetWindowText(header, kHeaderText);
+    RECT list{}, own{};
+    GetWindowRect(list_->hwnd(), &list);
+    GetWindowRect(header, &own);
+    POINT at{static_cast<decltype(POINT::x)>(list.left + kListTextInset), own.top};
+    ScreenToClient(hwnd(), &at);
+    SetWindowPos(header, 0, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HistoryDlg::~HistoryDlg()
@@ -293,7 +316,7 @@ void HistoryDlg::buildHistoryMarkString(uint32_t number, const TavikHistoryMark&
     char time[128], date[128], paddedTime[128], paddedDate[128];
     TIMETOTIMESTRING(time, timePicture_.c_str(), HMSTOTIME(stamp.getHour(), stamp.getMinute(), stamp.getSeconds()), 0);
     DMYTODATESTRING(date, datePicture_.c_str(), stamp.getDay(), stamp.getMonth(), stamp.getYear(), 1);
-    LEFTPAD(paddedTime, time, 10);
+    LEFTPAD(paddedTime, time, kTimeWidth);
     LEFTPAD(paddedDate, date, 10);
     char head[64];
     std::snprintf(head, sizeof head, "%05lu:%s  %u.%u%c", static_cast<unsigned long>(number), typeText.c_str(),

@@ -48,6 +48,7 @@ public:
     uint16_t isCancelled() const { return cancelled; }
 
 private:
+    void alignHeaderWithList();
     bool datesValid();
     uint16_t maskFromBoxes() const;
 

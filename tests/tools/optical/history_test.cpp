@@ -55,7 +55,8 @@ TEST_F(History, ListedByDateAndTypeThenAnEarlierStateMountedAndActivated)
     expectDialog("Select History Marks", [&](HWND d) {
         EXPECT_EQ(itemText(d, 108), "06/01/1994");
         EXPECT_EQ(itemText(d, 109), "06/03/1994");
-        EXPECT_EQ(itemText(d, 114), "HMARK      TYPE      DRIVER       TIME           DATE");
+        // In the list's fixed-pitch font, each heading over its column.
+        EXPECT_EQ(itemText(d, 114), "HMARK  TYPE     DRIVER TIME              DATE");
         click(d, 113);
         session.script().then([&, d] {
             all = listed(d);
@@ -97,10 +98,14 @@ TEST_F(History, TwentyMarksAreAllListedNewestFirst)
         ASSERT_EQ(worm.getTavikDrive()->ioctlWriteHistoryMark(3, 0, 0, 0, 0), 1);
     std::vector<std::string> all;
     std::string meter;
+    std::string picture = "not compared";
     expectDialog("Select History Marks", [&](HWND d) {
         click(d, 113);
         session.script().then([&, d] {
             all = listed(d);
+            session.pump();
+            // The header in the list's font, each heading over its column.
+            picture = session.compare(std::string(TAVIK_SOURCE_DIR) + "/tests/tools/optical/history_dialog.png");
             meter = itemText(d, 115);
             click(d, 112);
         });
@@ -110,6 +115,7 @@ TEST_F(History, TwentyMarksAreAllListedNewestFirst)
     EXPECT_EQ(all.front(), "00020: COUNTER  3.10A");
     EXPECT_EQ(all.back(), "00001: BLANK    3.10A");
     EXPECT_EQ(meter, "20 history marks found satisfying the constraints.");
+    EXPECT_EQ(picture, "");
     EXPECT_EQ(status(), "Select history operation aborted.");
 
     // No type chosen: nothing is scanned.
