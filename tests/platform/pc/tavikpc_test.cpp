@@ -121,7 +121,8 @@ TEST_F(Tavikpc, TextFilesKeepTheirLineEnds)
         return lines > 0 && t.back() == '\n';
     };
     const fs::path c = dir_ / "pc" / "drive_c";
-    for (const char* name : {"CONFIG.SYS", "AUTOEXEC.BAT", "TVKSCSI.INI", "WINDOWS/WIN.INI", "WINDOWS/SYSTEM.INI"})
+    for (const char* name : {"CONFIG.SYS", "AUTOEXEC.BAT", "TVKSCSI.INI", "WINDOWS/WIN.INI", "WINDOWS/SYSTEM.INI",
+                             "TAPEDRV.DAT", "TAVIK/TAPEDRV.DAT"})
         EXPECT_TRUE(allCrLf(text(c / name))) << "init: " << name;
 
     // The profile as a DOS editor left it: CR LF, the tape drive's Image line last in its section.
