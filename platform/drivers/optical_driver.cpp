@@ -6,6 +6,8 @@
 #include "platform/dos/arena.h"
 #include "platform/dos/clock.h"
 #include "platform/scsibus/bus.h"
+#include "platform/scsibus/optical_target.h"
+#include "platform/scsibus/request.h"
 
 namespace drivers {
 
@@ -29,6 +31,9 @@ constexpr uint8_t kMediumError = 0x03;
 constexpr uint8_t kIllegalRequest = 0x05;
 constexpr uint8_t kDataProtect = 0x07;
 constexpr uint8_t kBlankCheck = 0x08;
+
+// Spin control: 2 spins the cartridge down (nothing a program sees), 6 ejects it.
+constexpr uint8_t kSpinEject = 6;
 
 void put16(uint8_t* p, uint16_t v) { p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); }
 void put32(uint8_t* p, uint32_t v)
@@ -297,6 +302,33 @@ OpticalDriver::Outcome OpticalDriver::sectors(uint8_t* block, bool write, bool l
     return {};
 }
 
+// The drive ejects (START STOP UNIT with LoEj), so the cartridge leaves the whole PC; a unit
+// attention it holds is taken and the command sent again. A cartridge of the driver alone,
+// with no drive of its own on the bus, is just closed.
+OpticalDriver::Outcome OpticalDriver::ejectCartridge()
+{
+    if (!cartridge_ || !cartridge_->isOpen())
+        return {kOpticalFailed, kNotReady, 0x3A};
+    scsibus::HostAdapter* adapter = scsibus::bus().adapter(identity_.adapter);
+    auto* drive = adapter ? dynamic_cast<scsibus::OpticalTarget*>(adapter->unit(identity_.id, identity_.lun)) : nullptr;
+    if (drive == nullptr || drive->cartridge() != cartridge_) {
+        cartridge_->close();
+        return {};
+    }
+    static constexpr uint8_t kEject[6] = {0x1B, 0, 0, 0, 0x02, 0};
+    Outcome outcome;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        scsibus::Request request(kEject, sizeof kEject, nullptr, 0, scsibus::Direction::ByCommand);
+        drive->execute(request);
+        if (request.targetStatus() == 0)
+            return {};
+        outcome = {kOpticalFailed, request.sense().key, request.sense().asc};
+        if (outcome.key != kUnitAttention)
+            break;
+    }
+    return outcome;
+}
+
 OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
 {
     const bool hasCartridge = cartridge_ && cartridge_->isOpen();
@@ -466,10 +498,11 @@ OpticalDriver::Outcome OpticalDriver::serve(uint8_t* block, uint8_t command)
     case 27:
         identity_.badSectorTolerance = get16(block + 14);
         return {};
+    case 41:
+        return block[6] == kSpinEject ? ejectCartridge() : Outcome{};
     case 19:
     case 31:
     case 35:
-    case 41:
         return {};
     default:
         return {kOpticalUnknownCommand, kIllegalRequest, 0x20};

@@ -72,6 +72,7 @@ private:
     };
     Outcome serve(uint8_t* block, uint8_t command);
     Outcome sectors(uint8_t* block, bool write, bool logical);
+    Outcome ejectCartridge();
     void refreshRecords();
     // The driver's clock as seven BCD bytes (century, year, month, day, hour, minute, second).
     void clockStamp(uint8_t* out) const;

@@ -21,7 +21,6 @@ constexpr uint8_t kPauseResume = 0x4B;
 constexpr Sense kMediumMayHaveChanged{sense_key::kUnitAttention, 0x28, 0x00};
 constexpr Sense kIllegalModeForTrack{sense_key::kIllegalRequest, 0x64, 0x00};
 constexpr Sense kCommandSequenceError{sense_key::kIllegalRequest, 0x2C, 0x00};
-constexpr Sense kRemovalPrevented{sense_key::kIllegalRequest, 0x53, 0x02};
 constexpr uint8_t kLeadOutTrack = 0xAA;
 
 void putBig32(std::vector<uint8_t>& out, uint32_t v)

@@ -29,7 +29,6 @@ constexpr uint8_t kWrite12 = 0xAA;
 
 constexpr uint8_t kMiscompareKey = 0xE;
 constexpr Sense kParameterListLengthError{sense_key::kIllegalRequest, 0x1A, 0x00};
-constexpr Sense kRemovalPrevented{sense_key::kIllegalRequest, 0x53, 0x02};
 constexpr Sense kInitializingCommandRequired{sense_key::kNotReady, 0x04, 0x02};
 constexpr Sense kMiscompare{kMiscompareKey, 0x1D, 0x00};
 

@@ -8,6 +8,7 @@ constexpr Sense kBlankSector{sense_key::kBlankCheck, 0x00, 0x00};
 constexpr Sense kOverwrite{sense_key::kBlankCheck, 0x00, 0x01};
 constexpr uint8_t kSeek6 = 0x0B;
 constexpr uint8_t kSeek10 = 0x2B;
+constexpr uint8_t kStartStopUnit = 0x1B;
 
 }  // namespace
 
@@ -24,6 +25,7 @@ OpticalTarget::OpticalTarget(const pc::TargetProfile& profile)
     handle(opcode::kReadCapacity, &OpticalTarget::readCapacity);
     handle(kSeek6, &OpticalTarget::seek6);
     handle(kSeek10, &OpticalTarget::seek10);
+    handle(kStartStopUnit, &OpticalTarget::startStopUnit);
 }
 
 OpticalTarget::~OpticalTarget() = default;
@@ -47,6 +49,17 @@ void OpticalTarget::eject()
 {
     std::string error;
     insert("", error);
+}
+
+// Spinning up or down changes nothing the host sees; only an eject takes the cartridge out.
+void OpticalTarget::startStopUnit(Request& request)
+{
+    const uint8_t flags = request.cdbByte(4);
+    if ((flags & 0x03) != 0x02)
+        return;
+    std::string error;
+    if (!insert("", error))
+        request.checkCondition(kRemovalPrevented);
 }
 
 BlankFormat OpticalTarget::blankFormat() const

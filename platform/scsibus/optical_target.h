@@ -1,6 +1,7 @@
 #pragma once
 // An optical drive on the bus (WORM, erasable WORM or rewritable cartridge): READ and WRITE
-// (6 and 10), SEEK (6 and 10), SEND DIAGNOSTIC (the self test) and READ CAPACITY on the OpticalCartridge that the optical-drive driver shares.
+// (6 and 10), SEEK (6 and 10), SEND DIAGNOSTIC (the self test), READ CAPACITY and START STOP
+// UNIT (an eject) on the OpticalCartridge that the optical-drive driver shares.
 // The profile's Image names the cartridge image; an empty Image is an empty drive, and an
 // empty image file a blank cartridge (WORM in a worm drive, else rewritable).
 #include <memory>
@@ -37,6 +38,7 @@ private:
     void seek6(Request& request);
     void seek10(Request& request);
     void seek(Request& request, uint32_t sector);
+    void startStopUnit(Request& request);
 
     std::shared_ptr<OpticalCartridge> cartridge_;
     std::string imagePath_;   // the cartridge in the drive, usable or not

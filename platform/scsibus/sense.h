@@ -38,6 +38,7 @@ constexpr Sense kInvalidFieldInCdb{sense_key::kIllegalRequest, 0x24, 0x00};
 constexpr Sense kInvalidFieldInParameterList{sense_key::kIllegalRequest, 0x26, 0x00};
 constexpr Sense kResetOccurred{sense_key::kUnitAttention, 0x29, 0x00};
 constexpr Sense kMediumNotPresent{sense_key::kNotReady, 0x3A, 0x00};
+constexpr Sense kRemovalPrevented{sense_key::kIllegalRequest, 0x53, 0x02};
 constexpr Sense kWriteProtected{sense_key::kDataProtect, 0x27, 0x00};
 constexpr Sense kUnrecoveredReadError{sense_key::kMediumError, 0x11, 0x00};
 constexpr Sense kWriteError{sense_key::kMediumError, 0x0C, 0x00};

@@ -214,6 +214,37 @@ TEST_F(OpticalDriverTest, ACartridgeChangedInTheProfileIsReportedOnce)
     EXPECT_EQ(a.code, 0x3A);
 }
 
+// Spin control 6 ejects the cartridge for the whole PC, as the drive does with START STOP
+// UNIT; a cartridge locked in stays, and spinning down (2) keeps it in.
+TEST_F(OpticalDriverTest, SpinControlEjectsTheCartridgeForTheWholePc)
+{
+    const auto imageInProfile = [this] {
+        pc::Profile p;
+        std::string error;
+        EXPECT_TRUE(pc::loadProfile(pc_.pc().profilePath(), p, error)) << error;
+        for (const pc::TargetProfile& t : p.targets)
+            if (t.id == 5)
+                return t.image;
+        return std::string("?");
+    };
+    const std::string image = pc_.target(5).mediumImage();
+    EXPECT_EQ(send('F', 41, 7, {2}).result, 1);
+    EXPECT_EQ(imageInProfile(), image);
+    ASSERT_EQ(send('F', 23, 7, {3}).result, 1);
+    Answer a = send('F', 41, 7, {6});
+    EXPECT_EQ(a.result, 0);
+    EXPECT_EQ(a.key, 5);
+    EXPECT_EQ(a.code, 0x53);
+    EXPECT_EQ(imageInProfile(), image);
+    ASSERT_EQ(send('F', 23, 7, {0}).result, 1);
+    EXPECT_EQ(send('F', 41, 7, {6}).result, 1);
+    EXPECT_FALSE(pc_.target(5).cartridge()->isOpen());
+    EXPECT_EQ(imageInProfile(), "");
+    a = send('F', 33, 6);
+    EXPECT_EQ(a.key, 2);
+    EXPECT_EQ(a.code, 0x3A);
+}
+
 // A cartridge image without write permission has its hardware tab set, also for root.
 TEST_F(OpticalDriverTest, AnImageWithoutWritePermissionIsAProtectedCartridge)
 {

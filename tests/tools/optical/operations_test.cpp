@@ -48,6 +48,7 @@ TEST_F(Operations, LockMountDismountAndFlushReachTheDriver)
     EXPECT_EQ(driver.requestCount(31), 1u);
     EXPECT_EQ(worm.ejectMedia(), 1);
     EXPECT_EQ(driver.requestCount(41), 2u);
+    EXPECT_FALSE(pc.target(2).cartridge()->isOpen()) << "ejected by the drive";
     EXPECT_EQ(worm.eraseMedia(), 1);
 
     // A refused request passes its result up and the spin control is not sent.
