@@ -177,6 +177,22 @@ EngineErrorCode isSwapFile(const FileNode* file)
     return eEngineOk;
 }
 
+namespace {
+
+// A file the walk processes rather than passes over.
+bool walkTakes(Operation* op, FileNode* file)
+{
+    if (!isSelected(op, file) || file->getStatus() == kFileStatusNotOpened)
+        return false;
+    // The rest of a file whose start lies on an earlier volume is no file to restore or
+    // compare.
+    if (isReading(op) && file->getStatus() == kFileStatusContinuedHere)
+        return false;
+    return op->getKind() != kOperationBackup || isSwapFile(file) == eEngineOk;
+}
+
+}  // namespace
+
 EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* walk)
 {
     FileNode* file = walk->currentFile;
@@ -193,14 +209,7 @@ EngineErrorCode fileStep(Operation* op, BackupDevice* device, EngineWalkState* w
     }
     switch (walk->filePhase) {
     case 0: {
-        bool selected = isSelected(op, file) && file->getStatus() != kFileStatusNotOpened;
-        // The rest of a file whose start lies on an earlier volume is no file to restore or
-        // compare.
-        if (isReading(op) && file->getStatus() == kFileStatusContinuedHere)
-            selected = false;
-        if (op->getKind() == kOperationBackup && isSwapFile(file) != eEngineOk)
-            selected = false;
-        walk->filePhase = selected ? 2 : 1;
+        walk->filePhase = walkTakes(op, file) ? 2 : 1;
         walk->fileStarted = 0;
         op->status.subtype = kSubtypeFile;
         op->status.currentNode = file;
@@ -316,15 +325,17 @@ EngineErrorCode directoryStep(Operation* op, BackupDevice* device, EngineWalkSta
         result = op->processDirectory(directory, path, device);
         if (op->isLogOpen())
             writeStatusLine(op, device, result);
-        if (result != eEngineOk && result != eMediumFull) {
-            walk->directoryPhase = -1;
-            return result;
-        }
         uint32_t subdirectories = 0;
         const bool anyFiles = directory->getFileList() == nullptr || directory->getSelectionCounts(&subdirectories) != 0 ||
                               op->getSelectionMode() == 0;
         walk->currentFile = anyFiles ? directory->firstFileOf(path) : nullptr;
         walk->filePhase = 0;
+        if (result != eEngineOk && result != eMediumFull) {
+            // Its files then fail with its code (phase -1 below).
+            op->setLastFileResult(result);
+            walk->directoryPhase = -1;
+            return result;
+        }
         walk->directoryPhase = 3;
         [[fallthrough]];
     }
@@ -343,9 +354,30 @@ EngineErrorCode directoryStep(Operation* op, BackupDevice* device, EngineWalkSta
         walk->directoryPhase = 4;
         setEvent(op, 4, kSubtypeDirectory);
         return result;
-    case 4:
     case -1:
-        // A failed directory has been reported once; it ends as done.
+        // A failed directory has been reported once; each file of it the walk would have
+        // taken is then reported failed with its code, one a call, before it ends as done.
+        while (FileNode* file = walk->currentFile) {
+            if (!walkTakes(op, file)) {
+                walk->currentFile = directory->nextFile();
+                continue;
+            }
+            const EngineErrorCode code = op->getLastFileResult();
+            fillText(op, file, file->getFullPath());
+            op->status.subtype = kSubtypeFile;
+            op->status.currentNode = file;
+            op->status.bytesDone = 0;
+            walk->fileStarted = 0;
+            walk->filePhase = -1;
+            fileStep(op, device, walk);
+            walk->currentFile = directory->nextFile();
+            walk->filePhase = 0;
+            op->status.event = -1;
+            op->status.errorCode = code;
+            return eEngineOk;
+        }
+        [[fallthrough]];
+    case 4:
         walk->directoryPhase = 4;
         setEvent(op, 4, kSubtypeDirectory);
         return eEngineOk;

@@ -455,6 +455,54 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
     EXPECT_EQ(attrib, 0x21u);
 }
 
+// A file in the place of a folder: its files fail to be put there, and the folder below it,
+// which the restore cannot make, fails once and then reports each of its files failed; every
+// one counted and logged.
+TEST_F(EngineRunTest, TheFilesOfAFolderARestoreCannotMakeFailEachWithItsCode)
+{
+    uint32_t files = 0;
+    const std::string name = backedUpTree(&files);
+    ASSERT_FALSE(name.empty());
+    CatalogFile stored(name.c_str());
+    writeHostFile('D', "OUT/SRC/DIR1", "in the way");
+    std::set<std::string> under;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host('C', "SRC/DIR1")))
+        if (entry.is_regular_file() && entry.path().extension() == ".DAT")
+            under.insert("C:\\" + std::filesystem::relative(entry.path(), host('C', "")).string());
+    for (std::string path : std::set<std::string>(under)) {
+        under.erase(path);
+        std::replace(path.begin(), path.end(), '/', '\\');
+        under.insert(path);
+    }
+    ASSERT_EQ(under.size(), 14u);
+    DriveList list(&stored);
+    for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
+        d->setTagState(1);
+    OperationSettings settings;
+    settings.setKind(kOperationRestore);
+    settings.setOverwriteMode(1);
+    RestoreOperation restore(settings);
+    restore.setDestinationMode(2);
+    restore.setDestinationPath("D:\\OUT");
+    ASSERT_EQ(restore.openLog("F:\\RESTORE.LOG", 0), 0);
+    DiskDevice device(&stored);
+    const Drive seen = drive(restore, &list, &device, &stored);
+    restore.closeLog();
+    EXPECT_EQ(seen.fatal, 0);
+    std::set<std::string> failed;
+    for (const auto& [path, code] : seen.failedFiles) {
+        failed.insert(path);
+        EXPECT_NE(code, 0) << path;
+    }
+    EXPECT_EQ(failed, under);
+    EXPECT_EQ(seen.failedDirectoryCalls, (std::map<std::string, int>{{"C:\\SRC\\DIR1\\SUB4", 1}}));
+    EXPECT_EQ(restore.getCounter(Operation::eFailed).get(nullptr), under.size());
+    EXPECT_EQ(restore.getCounter(Operation::eCompleted).get(nullptr), files - under.size());
+    const std::string log = readDosFile("F:\\RESTORE.LOG");
+    for (const std::string& path : under)
+        EXPECT_NE(log.find("] " + path.substr(path.rfind('\\') + 1) + " "), std::string::npos) << path << log;
+}
+
 // A disk that is full, or fills, under a backup: the catalog's, or the set disk with less
 // than the room a set needs. The backup fails with 261 rather than crash or report success
 // over a cut catalog.
