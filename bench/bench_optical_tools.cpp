@@ -12,30 +12,24 @@
 
 namespace {
 
-// A WORM cartridge under G: formatted, its sectors from 66 up to `end` written after its
-// only mark, which still names 66 as the next available sector.
+// A WORM cartridge under G: formatted, `written` sectors written after its only mark, which
+// still names the first of them as the next available sector.
 struct DamagedDrive {
-    explicit DamagedDrive(uint32_t end) : cartridge(pc.addWrittenWorm('G', 8192, 66, end))
-    {
-        KFormParams block;
-        block.setDriveLetter('G');
-        block.setFatSizeCode(3);
-        block.setNumberOfVolumes(1);
-        KFORMAT(0, &block);
-    }
+    explicit DamagedDrive(uint32_t written) : cartridge(pc.addWrittenWorm('G', 8192, written)) {}
     host::Session session;
     optical_test::OpticalPc pc;
     zApp app{win::moduleInstance("PROBIX")};
     std::shared_ptr<scsibus::OpticalCartridge> cartridge;
+    const uint32_t next = cartridge->nextAvailable();
 };
 
 void slowRepairWalkOf1000Sectors(benchmark::State& state)
 {
-    DamagedDrive bench(1066);
+    DamagedDrive bench(1000);
     AppTavikDrive drive('G');
     char message[eOpticalMessageSize];
     for (auto _ : state) {
-        uint32_t count = 0, next = 66;
+        uint32_t count = 0, next = bench.next;
         benchmark::DoNotOptimize(drive.repairLinearSearch(nullptr, message, 512, count, next));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000);
@@ -44,11 +38,11 @@ BENCHMARK(slowRepairWalkOf1000Sectors)->Unit(benchmark::kMillisecond);
 
 void quickRepairSearch(benchmark::State& state)
 {
-    DamagedDrive bench(5066);
+    DamagedDrive bench(5000);
     AppTavikDrive drive('G');
     char message[eOpticalMessageSize];
     for (auto _ : state) {
-        uint32_t count = 0, next = 66;
+        uint32_t count = 0, next = bench.next;
         benchmark::DoNotOptimize(drive.repairBinarySearch(nullptr, message, 512, count, next));
     }
 }

@@ -64,9 +64,36 @@ uint16_t fatSectorsNeeded(const FatLayout& layout)
     return v.sectorsPerFat;
 }
 
+bool readFatBootSector(const uint8_t* boot, uint16_t sectorSize, FatLayout& v)
+{
+    if (dos::leWord(boot + 11) != sectorSize || boot[sectorSize - 2] != 0x55 || boot[sectorSize - 1] != 0xAA)
+        return false;
+    v.sectorSize = sectorSize;
+    v.sectorsPerCluster = boot[13];
+    v.reserved = dos::leWord(boot + 14);
+    v.fats = boot[16];
+    v.rootEntries = dos::leWord(boot + 17);
+    v.sectors = dos::leWord(boot + 19) != 0 ? dos::leWord(boot + 19) : dos::leDword(boot + 32);
+    v.sectorsPerFat = dos::leWord(boot + 22);
+    v.hiddenSectors = dos::leDword(boot + 28);
+    v.oem.assign(reinterpret_cast<const char*>(boot + 3), 8);
+    if (boot[38] == 0x29) {
+        v.serial = dos::leDword(boot + 39);
+        v.label.assign(reinterpret_cast<const char*>(boot + 43), 11);
+        v.label.erase(v.label.find_last_not_of(' ') + 1);
+    }
+    return v.sectorsPerCluster != 0 && v.reserved != 0 && v.fats != 0 && v.sectorsPerFat != 0 && v.clusters() != 0;
+}
+
 SectorResult writeFatVolume(OpticalCartridge& cartridge, uint32_t start, const FatLayout& v, uint32_t stamp)
 {
-    SectorResult result = cartridge.write(start, fatBootSector(v).data());
+    const SectorResult result = cartridge.write(start, fatBootSector(v).data());
+    return result == SectorResult::Ok ? writeFatTables(cartridge, start, v, stamp) : result;
+}
+
+SectorResult writeFatTables(OpticalCartridge& cartridge, uint32_t start, const FatLayout& v, uint32_t stamp)
+{
+    SectorResult result = SectorResult::Ok;
     std::vector<uint8_t> sector(v.sectorSize, 0);
     sector[0] = kMediaByte;
     sector[1] = 0xFF;

@@ -42,9 +42,16 @@ uint16_t fatSectorsNeeded(const FatLayout& layout);
 
 std::vector<uint8_t> fatBootSector(const FatLayout& layout);
 
-// Writes the boot sector at `start`, the first sector of each FAT, and the root directory's
-// first sector with the volume label where there is one. `stamp` is the label's DOS date
-// (high word) and time. Sectors between them are left as they are.
+// The layout a boot sector of `sectorSize` bytes describes; false when it is no FAT boot
+// sector of that sector size.
+bool readFatBootSector(const uint8_t* boot, uint16_t sectorSize, FatLayout& layout);
+
+// Writes the boot sector at `start`, then the tables of writeFatTables.
 SectorResult writeFatVolume(OpticalCartridge& cartridge, uint32_t start, const FatLayout& layout, uint32_t stamp);
+
+// Writes the first sector of each FAT of the volume at `start`, and the root directory's first
+// sector with the volume label where there is one. `stamp` is the label's DOS date (high word)
+// and time. Sectors between them are left as they are.
+SectorResult writeFatTables(OpticalCartridge& cartridge, uint32_t start, const FatLayout& layout, uint32_t stamp);
 
 }  // namespace scsibus

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/dlls/kalmex/kalmex.h"
 #include "platform/drivers/optical_system.h"
 #include "platform/scsibus/bus.h"
 #include "platform/scsibus/optical_target.h"
@@ -75,9 +77,9 @@ public:
     }
 
     // A WORM cartridge of `sectors` under a letter of its own (a driver for the drive at
-    // 0:2:0), its marks at the end, whose sectors from `first` up to `end` were written
-    // (their flags in the image set) without a mark after them; the caller formats it.
-    std::shared_ptr<scsibus::OpticalCartridge> addWrittenWorm(char letter, uint32_t sectors, uint32_t first, uint32_t end)
+    // 0:2:0), its marks at the end, formatted in one volume, then `written` sectors from the
+    // next available one its only mark names written without the next available moving.
+    std::shared_ptr<scsibus::OpticalCartridge> addWrittenWorm(char letter, uint32_t sectors, uint32_t written)
     {
         std::string error;
         const std::string path = pc_.file(std::string(1, letter) + ".img");
@@ -86,18 +88,23 @@ public:
         blank.marksAtEnd = true;
         if (!scsibus::OpticalCartridge::create(path, blank, error))
             ADD_FAILURE() << error;
-        // The sectors' written flags follow the header of the image.
-        std::fstream image(path, std::ios::in | std::ios::out | std::ios::binary);
-        image.seekp(scsibus::kCartridgeHeaderLength + first);
-        const std::string flags(end - first, '\1');
-        image.write(flags.data(), static_cast<std::streamsize>(flags.size()));
-        image.close();
         auto cartridge = std::make_shared<scsibus::OpticalCartridge>();
         if (!cartridge->open(path, error))
             ADD_FAILURE() << error;
         drivers::OpticalDriverIdentity identity;
         identity.id = 2;
         drivers::opticalSystem().addDriver(letter, cartridge, identity);
+        KFormParams block;
+        block.setDriveLetter(letter);
+        block.setFatSizeCode(3);
+        block.setNumberOfVolumes(1);
+        if (KFORMAT(0, &block) != 0)
+            ADD_FAILURE() << "the WORM cartridge was not formatted";
+        const std::vector<uint8_t> data(cartridge->sectorSize(), 0x5A);
+        const uint32_t first = cartridge->nextAvailable();
+        for (uint32_t s = first; s < first + written; ++s)
+            if (cartridge->write(s, data.data()) != scsibus::SectorResult::Ok)
+                ADD_FAILURE() << "sector " << s << " was not written";
         return cartridge;
     }
 

@@ -133,13 +133,28 @@ uint16_t formatRewritable(scsibus::OpticalCartridge& c, const KFormParams& block
     return sectorError(scsibus::writeFatVolume(c, v.start, v.fat, dosStamp()));
 }
 
-// A write-once cartridge is formatted once: boot sectors where none stands yet, then the
-// original checkpoint from which its history marks count.
-uint16_t formatWriteOnce(scsibus::OpticalCartridge& c, const Volume& v)
+// A write-once cartridge is formatted once: its boot sector where none stands yet, else the
+// one it holds describes the volume, label included, as the root directory must agree with it;
+// then the first FAT and root sectors, and data goes on past
+// the system area, so that the driver's next writes and the original checkpoint find it blank.
+uint16_t formatWriteOnce(scsibus::OpticalCartridge& c, const Volume& planned)
 {
-    if (c.isWritten(v.start))
-        return 0;
-    return sectorError(c.write(v.start, scsibus::fatBootSector(v.fat).data()));
+    Volume v = planned;
+    uint16_t error = 0;
+    if (!c.isWritten(v.start)) {
+        error = sectorError(c.write(v.start, scsibus::fatBootSector(v.fat).data()));
+    } else {
+        std::vector<uint8_t> boot(c.sectorSize());
+        if (c.read(v.start, boot.data()) != scsibus::SectorResult::Ok ||
+            !scsibus::readFatBootSector(boot.data(), c.sectorSize(), v.fat))
+            return kKalmexAlreadyFormatted;
+    }
+    if (error == 0)
+        error = sectorError(scsibus::writeFatTables(c, v.start, v.fat, dosStamp()));
+    const uint32_t dataStart = v.start + v.fat.systemSectors();
+    if (error == 0 && dataStart > c.nextAvailable() && !c.setNextAvailable(dataStart))
+        error = kKalmexWriteFailed;
+    return error;
 }
 
 uint16_t writeCheckpoint(scsibus::OpticalCartridge& c, const drivers::OpticalDriverIdentity& identity)

@@ -3,23 +3,22 @@
 // the refusals that leave lock and write protection as they were.
 #include <gtest/gtest.h>
 
-#include "platform/dlls/kalmex/kalmex.h"
 #include "tests/tools/optical/optical_tools_fixture.h"
 
 namespace optical_tools {
 namespace {
 
 struct Repair : OpticalTools {
-    // A formatted WORM cartridge under G: whose sectors from 66 (the next available one its
-    // current mark names) up to `end` were written without a mark after them.
-    scsibus::OpticalCartridge& damaged(uint32_t end, char letter = 'G')
+    static constexpr uint32_t kDataStart = 119;
+
+    // A formatted WORM cartridge under G: with `written` sectors past the next available one
+    // its current mark names. The format wrote the boot sector at 65 and, past 20 reserved
+    // sectors, the first of two FAT sectors; the root directory's 32 sectors follow them.
+    scsibus::OpticalCartridge& damaged(uint32_t written, char letter = 'G')
     {
-        cartridge_ = pc.addWrittenWorm(letter, 2048, 66, end);
-        KFormParams block;
-        block.setDriveLetter(letter);
-        block.setFatSizeCode(3);
-        block.setNumberOfVolumes(1);
-        EXPECT_EQ(KFORMAT(0, &block), 0);
+        cartridge_ = pc.addWrittenWorm(letter, 2048, written);
+        EXPECT_TRUE(cartridge_->isWritten(85));
+        EXPECT_EQ(cartridge_->nextAvailable(), kDataStart);
         return *cartridge_;
     }
     uint8_t repairMarkType(scsibus::OpticalCartridge& c, uint32_t& next)
@@ -34,7 +33,7 @@ struct Repair : OpticalTools {
 
 TEST_F(Repair, SlowRepairFindsTheNextBlankSectorSectorBySector)
 {
-    scsibus::OpticalCartridge& c = damaged(71);
+    scsibus::OpticalCartridge& c = damaged(5);
     AppTavikDrive drive('G');
     EXPECT_EQ(c.lastMarkSector(), 2046u);
     expectBox("Fix discrepancy of 2560 bytes?", IDYES);
@@ -42,7 +41,7 @@ TEST_F(Repair, SlowRepairFindsTheNextBlankSectorSectorBySector)
     EXPECT_EQ(status(), "Repair operation successful.");
     uint32_t next = 0;
     EXPECT_EQ(repairMarkType(c, next), 6) << "a REPAIR mark";
-    EXPECT_EQ(next, 71u);
+    EXPECT_EQ(next, kDataStart + 5);
     EXPECT_EQ(c.lockFlags(), 0) << "the lock put back";
     EXPECT_EQ(c.writeProtect(), 0);
 
@@ -54,7 +53,7 @@ TEST_F(Repair, SlowRepairFindsTheNextBlankSectorSectorBySector)
 
 TEST_F(Repair, QuickRepairBisectsTowardTheCurrentMark)
 {
-    scsibus::OpticalCartridge& c = damaged(1201);
+    scsibus::OpticalCartridge& c = damaged(1135);
     AppTavikDrive drive('G');
     const unsigned readsBefore = pc.driver('G').requestCount(1);
     expectBox("Fix discrepancy of 581120 bytes?", IDNO);
@@ -68,14 +67,14 @@ TEST_F(Repair, QuickRepairBisectsTowardTheCurrentMark)
     drive.repairWorm(frame, statusLine, 1);
     EXPECT_EQ(status(), "Repair operation successful.");
     EXPECT_EQ(repairMarkType(c, next), 6);
-    EXPECT_EQ(next, 1201u);
+    EXPECT_EQ(next, kDataStart + 1135);
     expectAllAnswered();
 }
 
 TEST_F(Repair, RefusalsNameTheirReason)
 {
     // A written sector just below the current mark.
-    scsibus::OpticalCartridge& c = damaged(80);
+    scsibus::OpticalCartridge& c = damaged(14);
     std::vector<uint8_t> data(512, 1);
     ASSERT_EQ(c.write(c.currentMarkSector() - 1, data.data()), scsibus::SectorResult::Ok);
     AppTavikDrive drive('G');
@@ -104,7 +103,7 @@ TEST_F(Repair, RefusalsNameTheirReason)
 
 TEST_F(Repair, TheFoundSectorNeedsRoomBeforeTheCurrentMark)
 {
-    scsibus::OpticalCartridge& c = damaged(2034);
+    scsibus::OpticalCartridge& c = damaged(2034 - kDataStart);
     EXPECT_EQ(c.currentMarkSector(), 2046u);
     AppTavikDrive drive('G');
     expectBox("Fix discrepancy", IDYES);
@@ -135,7 +134,7 @@ TEST_F(Repair, ANearlyFullCartridgeIsRefusedOrLeftToTheUser)
     char letter = 'H';
     for (const auto& c : cases) {
         SCOPED_TRACE(c.next);
-        scsibus::OpticalCartridge& cartridge = damaged(2044, letter);
+        scsibus::OpticalCartridge& cartridge = damaged(2044 - kDataStart, letter);
         AppTavikDrive drive(letter++);
         ScsiTavikDrive& t = *drive.getTavikDrive();
         TavikDriverStatus driver;

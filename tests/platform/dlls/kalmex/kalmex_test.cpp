@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scsibus/fat_volume.h"
 #include "support/optical_test_pc.h"
 #include "tavikdvr.h"
 
@@ -126,6 +127,14 @@ TEST_F(KalmexTest, AWriteOnceCartridgeGetsItsOriginalCheckpointOnce)
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes), "Tavik/ckp");
     EXPECT_EQ(bytes[26], 0) << "type 0: the original checkpoint";
     EXPECT_EQ(bytes[43], 3) << "written with the driver's version";
+    // The checkpoint names the first sector past the system area the blank boot sector lays out.
+    scsibus::FatLayout layout;
+    ASSERT_TRUE(scsibus::readFatBootSector(sector(worm(), 65).data(), 512, layout));
+    const uint32_t next = static_cast<uint32_t>(bytes[10] | bytes[11] << 8 | bytes[12] << 16 | bytes[13] << 24);
+    EXPECT_EQ(next, 65 + layout.systemSectors());
+    EXPECT_EQ(worm().nextAvailable(), next);
+    EXPECT_TRUE(worm().isWritten(65 + layout.reserved)) << "the FAT's first sector";
+    EXPECT_FALSE(worm().isWritten(next));
     EXPECT_EQ(KFORMAT(0, &p), kKalmexAlreadyFormatted);
     EXPECT_EQ(KFCHECKLOWFORMAT(&p), kKalmexNoRoom);
     EXPECT_EQ(worm().lastMarkSector(), mark) << "nothing more written";
@@ -224,6 +233,7 @@ TEST_F(KalmexTest, EveryVolumePassesTheFatToolsAndTakesNoRoomItDoesNotUse)
         {"family layout, 12-bit FAT", 'F', pc.pc().file("rw.img"), block('F'), "is VOLUME_0001"},
         {"DOS layout, two 4 KB FATs, two volumes", 'F', pc.pc().file("rw.img"), block('F', 2, 1, 1, 6), "is VOLUME_0001"},
         {"three volumes of 16-bit FATs", 'G', big, block('G', 3), "is VOLUME_0001"},
+        {"write-once, the family layout", 'E', pc.pc().file("worm.img"), block('E'), "has no label"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
