@@ -3,7 +3,7 @@ cmake_policy(SET CMP0057 NEW)
 # names, registered as the module NAME.
 get_filename_component(dir ${RC} DIRECTORY)
 file(READ ${RC} script HEX)
-file(STRINGS ${RC} lines REGEX "^[ \t]*[A-Za-z0-9_]+[ \t]+(BITMAP|ICON|CURSOR)[ \t]+\"")
+file(STRINGS ${RC} lines REGEX "^[ \t]*([A-Za-z0-9_]+[ \t]+(BITMAP|ICON|CURSOR)|#include)[ \t]+\"")
 set(body "// Generated from ${RC}; do not edit.\n#include \"platform/win/resources.h\"\n\nnamespace {\n\n")
 function(bytes_of hex out)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," list "${hex}")

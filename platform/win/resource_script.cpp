@@ -189,13 +189,6 @@ private:
     bool begin() { return accept("BEGIN") || accept("{"); }
     bool atEnd() const { return is("END") || is("}") || tok_.kind == Token::End; }
 
-    std::string restOfLine()
-    {
-        std::string r;
-        while (p_ < s_.size() && s_[p_] != '\n') r += s_[p_++];
-        return r;
-    }
-
     DWORD term()
     {
         if (accept("NOT")) return ~term();
@@ -289,6 +282,41 @@ private:
         return {};
     }
 
+    // A header shared with the C++ code: only its "#define NAME number" lines count, as
+    // the rest is C++ the script cannot read.
+    void defineNumbers(const std::string& header)
+    {
+        size_t at = 0;
+        while (at < header.size()) {
+            size_t end = header.find('\n', at);
+            if (end == std::string::npos) end = header.size();
+            std::string name;
+            DWORD value = 0;
+            if (numberDefinition(header.substr(at, end - at), name, value)) defines_[name] = value;
+            at = end + 1;
+        }
+    }
+
+    static bool numberDefinition(const std::string& line, std::string& name, DWORD& value)
+    {
+        const auto word = [&](size_t i) {
+            return i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_');
+        };
+        size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line.compare(i, 7, "#define") != 0 || word(i + 7)) return false;
+        i = line.find_first_not_of(" \t", i + 7);
+        if (i == std::string::npos || std::isdigit(static_cast<unsigned char>(line[i])) || !word(i)) return false;
+        const size_t nameEnd = i;
+        while (word(i)) ++i;
+        name = line.substr(nameEnd, i - nameEnd);
+        i = line.find_first_not_of(" \t", i);
+        if (i == std::string::npos || i == nameEnd + name.size() || !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+        char* stop = nullptr;
+        value = static_cast<DWORD>(std::strtoul(line.c_str() + i, &stop, 0));
+        const size_t rest = line.find_first_not_of(" \t\r", static_cast<size_t>(stop - line.c_str()));
+        return rest == std::string::npos || line.compare(rest, 2, "//") == 0 || line.compare(rest, 2, "/*") == 0;
+    }
+
     void statement()
     {
         if (is("#define")) {
@@ -300,8 +328,10 @@ private:
             return;
         }
         if (is("#include")) {
-            restOfLine();
             next();
+            if (tok_.kind != Token::String) return fail("expected a quoted file name after #include");
+            const std::vector<uint8_t> header = file();
+            defineNumbers(std::string(header.begin(), header.end()));
             return;
         }
         if (accept("STRINGTABLE")) {

@@ -1,14 +1,19 @@
 # tavik_resources(TARGET NAME RCFILE): compiles a resource script and the bitmap, icon
-# and cursor files it names into TARGET as the module NAME (GetModuleHandle("NAME")).
+# and cursor files and the #include headers it names (beside the script) into TARGET as
+# the module NAME (GetModuleHandle("NAME")).
 # Scripts given the same NAME make one module.
 set(TAVIK_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources.cmake CACHE INTERNAL "")
 function(tavik_resources target name rcfile)
   get_filename_component(rc ${rcfile} ABSOLUTE)
   get_filename_component(dir ${rc} DIRECTORY)
-  file(STRINGS ${rc} lines REGEX "^[ \t]*[A-Za-z0-9_]+[ \t]+(BITMAP|ICON|CURSOR)[ \t]+\"")
+  file(STRINGS ${rc} lines REGEX "^[ \t]*([A-Za-z0-9_]+[ \t]+(BITMAP|ICON|CURSOR)|#include)[ \t]+\"")
   set(deps ${rc})
   foreach(line IN LISTS lines)
     string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" f "${line}")
+    if(NOT EXISTS ${dir}/${f})
+      string(STRIP "${line}" line)
+      message(FATAL_ERROR "${rc}: cannot read ${dir}/${f}, named in: ${line}")
+    endif()
     list(APPEND deps ${dir}/${f})
   endforeach()
   # Several scripts may make up one module: each gets its own generated file.

@@ -239,6 +239,29 @@ TEST(Resources, ScriptErrorsNameTheLine)
     EXPECT_EQ("line 1: file not compiled in: pic.bmp", missing.error);
 }
 
+TEST(Resources, IncludedHeaderGivesOnlyItsNumberDefines)
+{
+    const std::string header =
+        "#pragma once\n#include <cstdint>\n#define IDS_HELLO 7   // greeting\n#define IDM_GO 0x20\n"
+        "#define IDM_BOTH (1 | 2)\n#define IDS_LATE 9U\nconstexpr int IDS_ENUM = 3;\n";
+    const std::vector<uint8_t> bytes(header.begin(), header.end());
+    const win::ResourceFile ids{"ids.h", bytes.data(), bytes.size()};
+    const win::ResourceSet r = win::parseResources(
+        "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n IDS_HELLO, \"hello\"\nEND\n"
+        "M MENU\nBEGIN\n MENUITEM \"&Go\", IDM_GO\nEND\n", {ids});
+    EXPECT_EQ("", r.error);
+    EXPECT_EQ("hello", r.strings.at(7));
+    EXPECT_EQ(0x20u, r.menus.at("M").at(0).id);
+    // Lines that are not a plain number stay C++ only: the script cannot use them.
+    for (const char* name : {"IDM_BOTH", "IDS_LATE", "IDS_ENUM"}) {
+        const win::ResourceSet other = win::parseResources(
+            "#include \"ids.h\"\nSTRINGTABLE\nBEGIN\n " + std::string(name) + ", \"x\"\nEND\n", {ids});
+        EXPECT_NE("", other.error) << name;
+    }
+    EXPECT_EQ("line 2: file not compiled in: gone.h", win::parseResources("\n#include \"gone.h\"\n", {}).error);
+    EXPECT_EQ("line 1: expected a quoted file name after #include", win::parseResources("#include <ids.h>\n", {ids}).error);
+}
+
 // A 24-bit 1x2 BMP whose first row in the file is red and second blue, with the given height field.
 std::vector<uint8_t> twoRowBmp(int32_t height)
 {
