@@ -652,11 +652,11 @@ TEST_F(Tape, TapesOfOtherWritersReadAsADriveWould)
                                     static_cast<uint8_t>(w >> 24)};
     };
     auto record = [&](uint32_t classAndLength, uint8_t fill) {
-        std::vector<uint8_t> r = word(classAndLength);
         const uint32_t length = classAndLength & 0x0FFFFFFF;
-        r.insert(r.end(), length + (length & 1), fill);
-        const std::vector<uint8_t> tail = word(classAndLength);
-        r.insert(r.end(), tail.begin(), tail.end());
+        std::vector<uint8_t> r(4 + length + (length & 1) + 4, fill);
+        const std::vector<uint8_t> lengthWord = word(classAndLength);
+        std::copy(lengthWord.begin(), lengthWord.end(), r.begin());
+        std::copy(lengthWord.begin(), lengthWord.end(), r.end() - 4);
         return r;
     };
     auto cut = [](std::vector<uint8_t> bytes, size_t by) {
