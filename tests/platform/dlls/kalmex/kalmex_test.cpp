@@ -216,6 +216,12 @@ TEST_F(KalmexTest, EveryVolumePassesTheFatToolsAndTakesNoRoomItDoesNotUse)
     auto bigCartridge = std::make_shared<scsibus::OpticalCartridge>();
     ASSERT_TRUE(bigCartridge->open(big, error)) << error;
     drivers::opticalSystem().addDriver('G', bigCartridge, drivers::OpticalDriverIdentity{});
+    // A write-once one of the same size, as the default PC's.
+    const std::string bigWorm = pc.pc().file("bigworm.img");
+    ASSERT_TRUE(scsibus::OpticalCartridge::create(bigWorm, scsibus::CartridgeClass::Worm, 65536, 512, error)) << error;
+    auto bigWormCartridge = std::make_shared<scsibus::OpticalCartridge>();
+    ASSERT_TRUE(bigWormCartridge->open(bigWorm, error)) << error;
+    drivers::opticalSystem().addDriver('H', bigWormCartridge, drivers::OpticalDriverIdentity{});
     // Its blank boot sector has a FAT for each of its 16,339 clusters, and a geometry.
     const std::vector<uint8_t> blankBoot = sector(*bigCartridge, bigCartridge->initialDataSector());
     EXPECT_EQ(blankBoot[22] | blankBoot[23] << 8, 64);
@@ -234,6 +240,7 @@ TEST_F(KalmexTest, EveryVolumePassesTheFatToolsAndTakesNoRoomItDoesNotUse)
         {"DOS layout, two 4 KB FATs, two volumes", 'F', pc.pc().file("rw.img"), block('F', 2, 1, 1, 6), "is VOLUME_0001"},
         {"three volumes of 16-bit FATs", 'G', big, block('G', 3), "is VOLUME_0001"},
         {"write-once, the family layout", 'E', pc.pc().file("worm.img"), block('E'), "has no label"},
+        {"write-once, 16-bit FAT", 'H', bigWorm, block('H'), "has no label"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
