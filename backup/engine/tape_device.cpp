@@ -12,6 +12,7 @@
 #include "backup/engine/drive_list.h"
 #include "backup/engine/file_node.h"
 #include "backup/engine/tape_record_format.h"
+#include "backup/engine/tape_record_header.h"
 #include "backup/engine/media_info.h"
 #include "backup/engine/operation.h"
 #include "backup/engine/set_records.h"
@@ -1145,7 +1146,7 @@ EngineErrorCode TapeDevice::readVolumeHeader(MediaInfo* target, int skipContinua
         const int type = format_->recordType(staging_.get());
         // Passing continuations stops at the next set that begins here, not at it.
         const bool passOn = skipContinuations != 0 ? type == eVolumeStartRecord
-                                                   : getWordAt(staging_.get(), 10) == eSetCloseRecord;
+                                                   : TapeRecordHeader(staging_.get()).getType() == eSetCloseRecord;
         if (!passOn) {
             if (skipContinuations == 0 && type == eVolumeStartRecord && getOperation() != nullptr &&
                 getOperation()->getKind() == kOperationRebuild)
@@ -1181,7 +1182,7 @@ EngineErrorCode TapeDevice::rebuildCatalog()
     const uint32_t position = blockPosition_;
     if (const EngineErrorCode rc = readBlocks(blockSize_))
         return rc;
-    const uint16_t type = getWordAt(staging_.get(), 10);
+    const uint16_t type = TapeRecordHeader(staging_.get()).getType();
     switch (type) {
     case eUnwrittenRecord:
     case ePaddingRecord:

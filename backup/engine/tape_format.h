@@ -77,6 +77,8 @@ public:
                                               uint32_t& bytesCopied) = 0;
     // The type of a record the reader knows, else -1 (also for a set-close record).
     virtual int recordType(const uint8_t* record) = 0;
+    // The four reserved slots keep the interface's order; each answers its fixed value.
+    virtual int reservedSlot1() = 0;
 
     // Advances a block position by the blocks that writing `bytes` takes, counting the parity
     // blocks of every frame boundary passed when frames carry parity.
@@ -88,10 +90,13 @@ public:
     virtual uint32_t frameSize() = 0;
     virtual uint32_t paritySize() = 0;
     virtual uint32_t frameDataSize() = 0;
+    virtual uint32_t reservedSlot2() = 0;
     virtual uint32_t setHeaderBlocks() = 0;
+    virtual uint32_t reservedSlot3() = 0;
     virtual uint32_t driveRecordBlocks() = 0;
     virtual uint32_t directoryRecordBlocks() = 0;
     virtual uint32_t fileRecordBlocks() = 0;
+    virtual uint32_t reservedSlot4() = 0;
 
     // Spaces one tape mark forward: 0, or what the failure says about the end of the data.
     virtual EngineErrorCode probeEndOfData(const MediaInfo& media, TapeDrive& drive) = 0;

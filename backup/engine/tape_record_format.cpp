@@ -6,17 +6,12 @@
 #include "backup/engine/file_record.h"
 #include "backup/engine/media_info.h"
 #include "backup/engine/tape_date.h"
+#include "backup/engine/tape_record_header.h"
 #include "scsi.h"
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {0xA2, 0x2A, 0x2A, 0xA2, 0xA2, 0x2A, 0x2A, 0xA2};
-
-// Record header.
-constexpr size_t kLengthOffset = 0;
-constexpr size_t kSignatureOffset = 2;
-constexpr size_t kTypeOffset = 10;
-constexpr uint16_t kHeaderSize = 12;
+constexpr uint16_t kHeaderSize = TapeRecordHeader::kSize;
 
 // Tape header, 0000h.
 constexpr uint16_t kTapeHeaderLength = 366;
@@ -115,16 +110,6 @@ bool isBlockSize(uint32_t size) {
     return size == 512 || size == 1024;
 }
 
-void putHeader(uint8_t* record, uint16_t length, TapeRecordType type) {
-    putWordAt(record, kLengthOffset, length);
-    std::memcpy(record + kSignatureOffset, kSignature, sizeof kSignature);
-    putWordAt(record, kTypeOffset, type);
-}
-
-uint16_t typeOf(const uint8_t* record) {
-    return getWordAt(record, kTypeOffset);
-}
-
 // A string of the descriptor into a zeroed field; false when it does not fit with its
 // terminator, so nothing is cut.
 bool putMediaText(uint8_t* record, size_t offset, size_t fieldSize, const MediaInfo& media,
@@ -145,7 +130,7 @@ void takeMediaText(const uint8_t* record, size_t offset, size_t fieldSize, Media
 
 // The 366-byte tape header record into a zeroed area.
 bool buildTapeHeader(uint8_t* record, const MediaInfo& media) {
-    putHeader(record, kTapeHeaderLength, eTapeHeaderRecord);
+    TapeRecordHeader::put(record, kTapeHeaderLength, eTapeHeaderRecord);
     if (!putMediaText(record, kTapeNameOffset, kTapeNameSize, media, MediaInfo::eTapeName) ||
         !putMediaText(record, kTapeCommentOffset, kTapeCommentSize, media,
                       MediaInfo::eTapeComment) ||
@@ -162,7 +147,7 @@ bool buildTapeHeader(uint8_t* record, const MediaInfo& media) {
 
 // Header, set name, set comment: what every record of the set header's layout begins with.
 bool buildSetNames(uint8_t* record, TapeRecordType type, const MediaInfo& media) {
-    putHeader(record, kSetRecordLength, type);
+    TapeRecordHeader::put(record, kSetRecordLength, type);
     return putMediaText(record, kSetNameOffset, kSetNameSize, media, MediaInfo::eSetName) &&
            putMediaText(record, kSetCommentOffset, kSetCommentSize, media,
                         MediaInfo::eSetComment);
@@ -192,7 +177,7 @@ void putFileFields(uint8_t* record, const FileLayout& layout, const FileRecordDa
     const std::string fullName = file.getName();
     const size_t slash = fullName.find_last_of('\\');
     const std::string name = slash == std::string::npos ? fullName : fullName.substr(slash + 1);
-    putHeader(record, static_cast<uint16_t>(kFileBaseLength + name.size()), layout.type);
+    TapeRecordHeader::put(record, static_cast<uint16_t>(kFileBaseLength + name.size()), layout.type);
     putWordAt(record, layout.attribute, tapeAttributes(file.getAttribute()));
     putDwordAt(record, layout.size, file.getSize());
     for (size_t copy = 0; copy < layout.dateCopies; ++copy)
@@ -203,7 +188,7 @@ void putFileFields(uint8_t* record, const FileLayout& layout, const FileRecordDa
 
 EngineErrorCode takeFileFields(const uint8_t* record, const FileLayout& layout,
                                FileRecordData& file) {
-    if (typeOf(record) != layout.type) return eInvalidFileBlock;
+    if (TapeRecordHeader(record).getType() != layout.type) return eInvalidFileBlock;
     file = FileRecordData();
     if (!takeName(record, layout.name, getWordAt(record, layout.nameLength), false, file))
         return eInvalidFileBlock;
@@ -230,7 +215,7 @@ EngineErrorCode TapeRecordFormat::writeTapeHeader(uint8_t* destination, uint32_t
     for (uint32_t copy = 0; copy + 1 < kTapeHeaderBlocks; ++copy)
         std::memcpy(destination + copy * blockSize, header, sizeof header);
     // The end mark is the header with its own record header in front.
-    putHeader(header, kHeaderSize, eTapeHeaderEndRecord);
+    TapeRecordHeader::put(header, kHeaderSize, eTapeHeaderEndRecord);
     std::memcpy(destination + (kTapeHeaderBlocks - 1) * blockSize, header, sizeof header);
     used = kTapeHeaderBlocks * blockSize;
     return eEngineOk;
@@ -257,7 +242,7 @@ EngineErrorCode TapeRecordFormat::writeDriveRecord(uint8_t* destination, uint32_
     if (drive.kind > 0xFF || drive.driveNumber > 0xFF || drive.label.size() >= kDriveLabelSize)
         return eInvalidArgument;
     std::memset(destination, 0, size);
-    putHeader(destination, kDriveRecordLength, eDriveRecord);
+    TapeRecordHeader::put(destination, kDriveRecordLength, eDriveRecord);
     destination[kDriveKindOffset] = static_cast<uint8_t>(drive.kind);
     destination[kDriveNumberOffset] = static_cast<uint8_t>(drive.driveNumber);
     std::memcpy(destination + kDriveLabelOffset, drive.label.data(), drive.label.size());
@@ -272,7 +257,7 @@ EngineErrorCode TapeRecordFormat::writeDirectoryRecord(uint8_t* destination, uin
     if (length != 0 && path[length - 1] == '\\') --length;
     if (length > kDirectoryPathMax) return eInvalidArgument;
     std::memset(destination, 0, 2 * blockSize);
-    putHeader(destination, static_cast<uint16_t>(kDirectoryBaseLength + length), eDirectoryRecord);
+    TapeRecordHeader::put(destination, static_cast<uint16_t>(kDirectoryBaseLength + length), eDirectoryRecord);
     putWordAt(destination, kDirectoryPathLengthOffset, static_cast<uint16_t>(length));
     if (length != 0) std::memcpy(destination + kDirectoryPathOffset, path, length);
     std::memset(destination + blockSize, 0xFF, kDirectoryMarkSize);
@@ -337,7 +322,7 @@ EngineErrorCode TapeRecordFormat::writeMarkRecord(uint8_t* destination, uint32_t
                                                   uint32_t size) {
     if (!isBlockSize(size)) return eInvalidBlockSize;
     std::memset(destination, 0, size);
-    putHeader(destination, kHeaderSize, ePaddingRecord);
+    TapeRecordHeader::put(destination, kHeaderSize, ePaddingRecord);
     used = size;
     return eEngineOk;
 }
@@ -363,7 +348,7 @@ EngineErrorCode TapeRecordFormat::eccEncode(uint32_t, uint8_t* parity, const uin
 // prepare, whatever the block size and density.
 EngineErrorCode TapeRecordFormat::readTapeHeader(const uint8_t* record, MediaInfo& media,
                                                  uint32_t, uint8_t) {
-    if (typeOf(record) != eTapeHeaderRecord) return eInvalidTape;
+    if (TapeRecordHeader(record).getType() != eTapeHeaderRecord) return eInvalidTape;
     takeMediaText(record, kTapeNameOffset, kTapeNameSize, media, MediaInfo::eTapeName);
     takeMediaText(record, kTapeCommentOffset, kTapeCommentSize, media, MediaInfo::eTapeComment);
     const TapeDate date = TapeDate::at(record, kTapeDateOffset);
@@ -375,7 +360,7 @@ EngineErrorCode TapeRecordFormat::readTapeHeader(const uint8_t* record, MediaInf
 }
 
 EngineErrorCode TapeRecordFormat::readSetHeader(const uint8_t* record, MediaInfo& media) {
-    const uint16_t type = typeOf(record);
+    const uint16_t type = TapeRecordHeader(record).getType();
     if (type != eSetHeaderRecord && type != eVolumeEndRecord && type != eVolumeStartRecord &&
         type != eSetCloseRecord)
         return eInvalidTape;
@@ -396,7 +381,7 @@ EngineErrorCode TapeRecordFormat::readDriveRecord(const uint8_t* record, DriveRe
 }
 
 EngineErrorCode TapeRecordFormat::readDirectoryRecord(const uint8_t* record, std::string& path) {
-    if (typeOf(record) != eDirectoryRecord) return eInvalidDirBlock;
+    if (TapeRecordHeader(record).getType() != eDirectoryRecord) return eInvalidDirBlock;
     const uint16_t length = getWordAt(record, kDirectoryPathLengthOffset);
     if (length > kDirectoryPathMax) return eInvalidDirBlock;
     path.assign(reinterpret_cast<const char*>(record + kDirectoryPathOffset), length);
@@ -415,7 +400,7 @@ EngineErrorCode TapeRecordFormat::readFileEndRecord(const uint8_t* record, FileR
 }
 
 int TapeRecordFormat::recordType(const uint8_t* record) {
-    switch (typeOf(record)) {
+    switch (TapeRecordHeader(record).getType()) {
     case eTapeHeaderRecord:
     case eUnwrittenRecord:
     case eFileRecord:
@@ -428,7 +413,7 @@ int TapeRecordFormat::recordType(const uint8_t* record) {
     case eFileEndRecord:
     case eSetEndRecord:
     case eDriveRecord:
-        return typeOf(record);
+        return TapeRecordHeader(record).getType();
     default:
         return -1;
     }
@@ -437,7 +422,7 @@ int TapeRecordFormat::recordType(const uint8_t* record) {
 EngineErrorCode TapeRecordFormat::readContinuationRecord(const uint8_t* record,
                                                          uint32_t& position,
                                                          FileRecordData& file) {
-    const uint16_t type = typeOf(record);
+    const uint16_t type = TapeRecordHeader(record).getType();
     if (type != eVolumeEndRecord && type != eVolumeStartRecord) return eInvalidTape;
     file = FileRecordData();
     const size_t length = textLengthAt(record, kContinuationNameOffset, kContinuationNameSize);

@@ -47,6 +47,7 @@ public:
     EngineErrorCode readFileEndRecord(const uint8_t* record, FileRecordData& file,
                                       uint32_t& bytesCopied) override;
     int recordType(const uint8_t* record) override;
+    int reservedSlot1() override { return -1; }
 
     // The split file of a continuation record (either kind): the block position stored with
     // it, and its name, date, time, attributes and size; 156 for another record.
@@ -60,10 +61,13 @@ public:
     uint32_t frameSize() override { return kFrameSize; }
     uint32_t paritySize() override { return kParitySize; }
     uint32_t frameDataSize() override { return kFrameDataSize; }
+    uint32_t reservedSlot2() override { return 5; }
     uint32_t setHeaderBlocks() override { return 1; }
+    uint32_t reservedSlot3() override { return 1; }
     uint32_t driveRecordBlocks() override { return 1; }
     uint32_t directoryRecordBlocks() override { return 2; }
     uint32_t fileRecordBlocks() override { return 1; }
+    uint32_t reservedSlot4() override { return 1; }
 
     EngineErrorCode probeEndOfData(const MediaInfo& media, TapeDrive& drive) override;
 
