@@ -31,19 +31,21 @@ HFONT makeFont(const char* face, int width, int height, int weight, bool underli
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, face);
 }
 
-int pointsToPixels(int tenths)
+// Tenths of a point in screen pixels along the axis (LOGPIXELSX or LOGPIXELSY).
+int pointsToPixels(int tenths, int axis)
 {
     const HDC screen = GetDC(0);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    const int dpi = GetDeviceCaps(screen, axis);
     ReleaseDC(0, screen);
-    return -MulDiv(tenths, dpi, 720);
+    return MulDiv(tenths, dpi, 720);
 }
 
 }  // namespace
 
 zFont::zFont(const char* face, zPrPoint size, int weight, bool underline)
-    : zGdiObject(makeFont(face, size.width ? pointsToPixels(size.width) : 0, pointsToPixels(size.height), weight,
-                          underline),
+    // A point size is the height of the characters, without the internal leading: a negative height.
+    : zGdiObject(makeFont(face, pointsToPixels(size.width, LOGPIXELSX), -pointsToPixels(size.height, LOGPIXELSY),
+                          weight, underline),
                  true)
 {
 }

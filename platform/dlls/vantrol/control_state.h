@@ -26,6 +26,7 @@ struct ControlState {
     uint16_t period = 100;
     uint16_t limit = 100;
     uint16_t progress = 0;
+    HFONT font = 0;             // from WM_SETFONT: the text's font where the parent hands none
     Handed handed;
 };
 

@@ -69,12 +69,20 @@ std::string textOf(HWND hwnd)
     return buffer;
 }
 
+// The handed font, else the one set on the control, else the default.
+HFONT textFont(HWND hwnd, const Handed& h)
+{
+    if (h.hasFont && h.font) return h.font;
+    const ControlState* s = stateOf(hwnd);
+    return s && s->font ? s->font : static_cast<HFONT>(VTGETDEFAULT(VTD_FONT));
+}
+
 // Text with the handed font and colour, else the defaults; transparent over what is drawn.
 void label(HDC hdc, const Handed& h, HWND hwnd, RECT r, UINT format, bool enabled = true)
 {
     const std::string text = textOf(hwnd);
     if (text.empty()) return;
-    const HFONT font = h.hasFont && h.font ? h.font : static_cast<HFONT>(VTGETDEFAULT(VTD_FONT));
+    const HFONT font = textFont(hwnd, h);
     const HGDIOBJ old = font ? SelectObject(hdc, font) : 0;
     SetBkMode(hdc, TRANSPARENT);
     if (!enabled) {
@@ -193,7 +201,10 @@ void paintChoice(HWND hwnd, HDC hdc, ControlState& s)
     if (focused) {
         SIZE extent{};
         const std::string t = textOf(hwnd);
+        const HFONT font = textFont(hwnd, h);
+        const HGDIOBJ old = font ? SelectObject(hdc, font) : 0;
         GetTextExtentPoint(hdc, t.c_str(), static_cast<int>(t.size()), &extent);
+        if (old) SelectObject(hdc, old);
         RECT f{static_cast<int16_t>(text.left - 1), static_cast<int16_t>((r.bottom - extent.cy) / 2 - 1),
                static_cast<int16_t>(text.left + extent.cx + 1), static_cast<int16_t>((r.bottom + extent.cy) / 2 + 1)};
         if (!t.empty()) DrawFocusRect(hdc, &f);
@@ -241,7 +252,7 @@ void paintMeter(HWND hwnd, HDC hdc, ControlState& s)
     if (styleOf(hwnd) & VTMS_NOTEXT) return;
     std::string text = textOf(hwnd);
     if (text.empty()) text = std::to_string(s.limit ? s.progress * 100L / s.limit : 0) + "%";
-    const HFONT font = done.hasFont && done.font ? done.font : static_cast<HFONT>(VTGETDEFAULT(VTD_FONT));
+    const HFONT font = textFont(hwnd, done);
     const HGDIOBJ old = font ? SelectObject(hdc, font) : 0;
     SetBkMode(hdc, TRANSPARENT);
     // The text reads in white over the progress part and in black over the remainder.
@@ -368,6 +379,12 @@ LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_SETFONT:
+        s.font = static_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return s.font;
     case WM_SETTEXT: case WM_ENABLE: {
         const LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
         InvalidateRect(hwnd, nullptr, FALSE);

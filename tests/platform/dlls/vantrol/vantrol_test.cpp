@@ -2,6 +2,8 @@
 // spin button's repeated cycles on the virtual clock, and the attribute request's words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/dlls/vantrol/vantrol.h"
@@ -107,6 +109,43 @@ TEST_F(Controls, SpinRepeatsItsCycleEveryPeriodWhileHeld)
     for (const auto& m : record.messages)
         pressedPart |= m.first == VTM_CTLATTRIBUTES && m.second == MAKELPARAM(0x0101, VTK_SPIN);
     EXPECT_TRUE(pressedPart);
+}
+
+// Black pixels in the control and the rightmost column that has one.
+std::pair<int, int> ink(HWND control)
+{
+    RECT r{};
+    GetClientRect(control, &r);
+    const HDC dc = GetDC(control);
+    int count = 0, right = -1;
+    for (int y = 0; y < r.bottom; ++y)
+        for (int x = 0; x < r.right; ++x)
+            if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                ++count;
+                right = std::max(right, x);
+            }
+    ReleaseDC(control, dc);
+    return {count, right};
+}
+
+// A font set with WM_SETFONT draws the text where the parent hands none.
+TEST_F(Controls, TextTakesTheFontSetOnTheControl)
+{
+    const HFONT bold = CreateFont(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    const HWND plain = make("VTCheckBox", "Verify after Backup", 5, 10, 10, 200, 20);
+    const HWND set = make("VTCheckBox", "Verify after Backup", 6, 10, 40, 200, 20);
+    SendMessage(set, WM_SETFONT, bold, 1);
+    EXPECT_EQ(bold, static_cast<HFONT>(SendMessage(set, WM_GETFONT, 0, 0)));
+    EXPECT_EQ(0u, SendMessage(plain, WM_GETFONT, 0, 0));
+    session.pump();
+    const auto regular = ink(plain), heavy = ink(set);
+    EXPECT_GT(heavy.first, regular.first);
+    EXPECT_GT(heavy.second, regular.second);
+
+    SendMessage(set, WM_SETFONT, static_cast<WPARAM>(VTGETDEFAULT(VTD_FONT)), 1);
+    session.pump();
+    EXPECT_EQ(regular, ink(set));
+    DeleteObject(bold);
 }
 
 TEST_F(Controls, MeterAndStateMessagesAndHandOverAnswers)
