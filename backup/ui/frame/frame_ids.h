@@ -1,51 +1,52 @@
 #pragma once
 // The main frame's command identifiers (each also the number of its status-line help text),
-// its menus and the identifiers of its panes and options-panel fields.
+// its menus and the identifiers of its panes and options-panel fields. The commands are
+// #defines because frame.rc includes this file and reads only its #define lines.
 #include "platform/win/windows.h"
 
-constexpr UINT kCmdEnter = 113;
-constexpr UINT kCmdBegin = 261;
-constexpr UINT kCmdExit = 263;
-constexpr UINT kCmdBackup = 264;
-constexpr UINT kCmdRestore = 265;
-constexpr UINT kCmdVerify = 266;
-constexpr UINT kCmdExpandOne = 513;
-constexpr UINT kCmdExpandBranch = 514;
-constexpr UINT kCmdExpandAll = 515;
-constexpr UINT kCmdCollapseBranch = 516;
-constexpr UINT kCmdTagBranch = 517;
-constexpr UINT kCmdUntagBranch = 518;
-constexpr UINT kCmdTag = 519;
-constexpr UINT kCmdUntag = 520;
-constexpr UINT kCmdTagFiles = 769;
-constexpr UINT kCmdUntagFiles = 770;
-constexpr UINT kCmdToggleFiles = 771;
-constexpr UINT kCmdClearFiles = 772;
-constexpr UINT kCmdCriteria = 773;
-constexpr UINT kCmdPartialDetails = 774;
-constexpr UINT kCmdSplit = 775;
-constexpr UINT kCmdNameOnly = 1025;
-constexpr UINT kCmdAllDetails = 1026;
-constexpr UINT kCmdSortByName = 1027;
-constexpr UINT kCmdSortByType = 1028;
-constexpr UINT kCmdSortBySize = 1029;
-constexpr UINT kCmdSortByDate = 1030;
-constexpr UINT kCmdReverseSort = 1031;
-constexpr UINT kCmdBackupInfo = 1032;
-constexpr UINT kCmdAbout = 1281;
-constexpr UINT kCmdHelpIndex = 1282;
-constexpr UINT kCmdHelpSearch = 1283;
-constexpr UINT kCmdHelpContents = 1284;
-constexpr UINT kCmdHelpMenus = 1285;
-constexpr UINT kCmdHelpTopics = 1286;
-constexpr UINT kCmdHelpGlossary = 1287;
-constexpr UINT kCmdToRestore = 1537;
-constexpr UINT kCmdToVerify = 1538;
-constexpr UINT kCmdFormatTape = 1539;
-constexpr UINT kCmdRewindTape = 1540;
-constexpr UINT kCmdPreferences = 1542;
-constexpr UINT kCmdToBackup = 1543;
-constexpr UINT kCmdFindBackup = 1545;
+#define kCmdEnter 113
+#define kCmdBegin 261
+#define kCmdExit 263
+#define kCmdBackup 264
+#define kCmdRestore 265
+#define kCmdVerify 266
+#define kCmdExpandOne 513
+#define kCmdExpandBranch 514
+#define kCmdExpandAll 515
+#define kCmdCollapseBranch 516
+#define kCmdTagBranch 517
+#define kCmdUntagBranch 518
+#define kCmdTag 519
+#define kCmdUntag 520
+#define kCmdTagFiles 769
+#define kCmdUntagFiles 770
+#define kCmdToggleFiles 771
+#define kCmdClearFiles 772
+#define kCmdCriteria 773
+#define kCmdPartialDetails 774
+#define kCmdSplit 775
+#define kCmdNameOnly 1025
+#define kCmdAllDetails 1026
+#define kCmdSortByName 1027
+#define kCmdSortByType 1028
+#define kCmdSortBySize 1029
+#define kCmdSortByDate 1030
+#define kCmdReverseSort 1031
+#define kCmdBackupInfo 1032
+#define kCmdAbout 1281
+#define kCmdHelpIndex 1282
+#define kCmdHelpSearch 1283
+#define kCmdHelpContents 1284
+#define kCmdHelpMenus 1285
+#define kCmdHelpTopics 1286
+#define kCmdHelpGlossary 1287
+#define kCmdToRestore 1537
+#define kCmdToVerify 1538
+#define kCmdFormatTape 1539
+#define kCmdRewindTape 1540
+#define kCmdPreferences 1542
+#define kCmdToBackup 1543
+#define kCmdFindBackup 1545
 
 constexpr char kBackupMenu[] = "FILEMAN_BACKUP_MENU";
 constexpr char kRestoreMenu[] = "FILEMAN_RESTORE_MENU";
