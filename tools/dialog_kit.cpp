@@ -43,6 +43,12 @@ void AppCheckBox::releaseBitmaps()
         if (b) DeleteObject(b);
 }
 
-AppRollup::AppRollup(zWindow* parent, zResId id) : zDorvexRollup(parent, id) {}
+AppRollup::AppRollup(zWindow* parent, zResId id)
+    : zDorvexRollup(parent, id), systemMenu_(std::make_unique<zSystemMenu>(this))
+{
+}
 
-AppRollup::AppRollup(zWindow* parent, zSizer* sizer) : zDorvexRollup(parent, sizer, WS_POPUP | WS_CAPTION, "") {}
+AppRollup::AppRollup(zWindow* parent, zSizer* sizer)
+    : zDorvexRollup(parent, sizer, WS_POPUP | WS_CAPTION, ""), systemMenu_(std::make_unique<zSystemMenu>(this))
+{
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Wrappers that bind the items of a dialog template to objects with the program's look. The
 // dialog that creates one owns and deletes it.
+#include <memory>
+
 #include "uikit/dorvex_controls.h"
 #include "uikit/dorvex_dialog.h"
 
@@ -46,4 +48,8 @@ class AppRollup : public zDorvexRollup {
 public:
     AppRollup(zWindow* parent, zResId id);
     AppRollup(zWindow* parent, zSizer* sizer);
+    zSystemMenu* systemMenu() const { return systemMenu_.get(); }
+
+private:
+    std::unique_ptr<zSystemMenu> systemMenu_;
 };

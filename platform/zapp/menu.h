@@ -41,3 +41,16 @@ private:
     zWindow::Handler hilite_;
     zWindow::Handler setup_;
 };
+
+// A window's system menu. The window owns the menu itself: the object only borrows it, so it
+// never destroys what the window will. A window without WS_SYSMENU has none (handle 0).
+class zSystemMenu {
+public:
+    explicit zSystemMenu(zWindow* window) : menu_(window ? GetSystemMenu(window->hwnd(), FALSE) : 0) {}
+    zSystemMenu(const zSystemMenu&) = delete;
+    zSystemMenu& operator=(const zSystemMenu&) = delete;
+    HMENU handle() const { return menu_; }
+
+private:
+    HMENU menu_;
+};

@@ -7,6 +7,7 @@
 
 #include "platform/win/printer.h"
 #include "tools/about_dialog.h"
+#include "tools/dialog_kit.h"
 #include "tools/log_print.h"
 #include "tools/meter_dialog.h"
 #include "tools/sysinfo_dialog.h"
@@ -47,6 +48,18 @@ TEST_F(Dialogs, AboutShowsItsTextsAndEndsOnOk)
     EXPECT_EQ("TavikSCSI Tools for Windows  Version 1.00", itemText(dialog.hwnd(), 101));
     session.script().then([&] { session.clickCenter(dialog.item(100)); });
     EXPECT_EQ(IDOK, dialog.modal());
+}
+
+// The kit's rollup keeps an object for its window's system menu; the window, not the object,
+// owns the menu.
+TEST_F(Dialogs, ARollupHoldsItsWindowsSystemMenu)
+{
+    AppRollup rollup(&frame, zResId(eSysInfoDialogTemplate));
+    ASSERT_NE(nullptr, rollup.systemMenu());
+    EXPECT_NE(HMENU(0), rollup.systemMenu()->handle());
+    EXPECT_EQ(GetSystemMenu(rollup.hwnd(), FALSE), rollup.systemMenu()->handle());
+    AppRollup bare(&frame, new zSizer(10, 10, 120, 80));
+    EXPECT_EQ(HMENU(0), bare.systemMenu()->handle());
 }
 
 TEST_F(Dialogs, MeterStepsOneAtATime)
