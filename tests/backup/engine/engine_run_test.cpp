@@ -164,7 +164,7 @@ protected:
 
     Drive restoreTo(CatalogFile& catalog, const std::string& destination, uint16_t overwrite, uint16_t replace,
                     uint32_t* completed, const Watch& watch = nullptr, uint16_t destinationMode = 2,
-                    RestoreOperation** kept = nullptr)
+                    RestoreOperation** kept = nullptr, const char* log = nullptr)
     {
         DriveList list(&catalog);
         for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
@@ -178,8 +178,12 @@ protected:
             *kept = &restore;
         restore.setDestinationMode(destinationMode);
         restore.setDestinationPath(destination);
+        if (log != nullptr) {
+            EXPECT_EQ(restore.openLog(log, 0), 0);
+        }
         DiskDevice device(&catalog);
         Drive seen = drive(restore, &list, &device, &catalog, replace, watch);
+        restore.closeLog();
         *completed = restore.getCounter(Operation::eCompleted).get(nullptr);
         return seen;
     }
@@ -475,19 +479,9 @@ TEST_F(EngineRunTest, TheFilesOfAFolderARestoreCannotMakeFailEachWithItsCode)
         under.insert(path);
     }
     ASSERT_EQ(under.size(), 14u);
-    DriveList list(&stored);
-    for (DriveEntry* d = list.first(); d != nullptr; d = list.next())
-        d->setTagState(1);
-    OperationSettings settings;
-    settings.setKind(kOperationRestore);
-    settings.setOverwriteMode(1);
-    RestoreOperation restore(settings);
-    restore.setDestinationMode(2);
-    restore.setDestinationPath("D:\\OUT");
-    ASSERT_EQ(restore.openLog("F:\\RESTORE.LOG", 0), 0);
-    DiskDevice device(&stored);
-    const Drive seen = drive(restore, &list, &device, &stored);
-    restore.closeLog();
+    uint32_t completed = 0;
+    RestoreOperation* restore = nullptr;
+    const Drive seen = restoreTo(stored, "D:\\OUT", 1, 3, &completed, nullptr, 2, &restore, "F:\\RESTORE.LOG");
     EXPECT_EQ(seen.fatal, 0);
     std::set<std::string> failed;
     for (const auto& [path, code] : seen.failedFiles) {
@@ -496,8 +490,8 @@ TEST_F(EngineRunTest, TheFilesOfAFolderARestoreCannotMakeFailEachWithItsCode)
     }
     EXPECT_EQ(failed, under);
     EXPECT_EQ(seen.failedDirectoryCalls, (std::map<std::string, int>{{"C:\\SRC\\DIR1\\SUB4", 1}}));
-    EXPECT_EQ(restore.getCounter(Operation::eFailed).get(nullptr), under.size());
-    EXPECT_EQ(restore.getCounter(Operation::eCompleted).get(nullptr), files - under.size());
+    EXPECT_EQ(restore->getCounter(Operation::eFailed).get(nullptr), under.size());
+    EXPECT_EQ(completed, files - under.size());
     const std::string log = readDosFile("F:\\RESTORE.LOG");
     for (const std::string& path : under)
         EXPECT_NE(log.find("] " + path.substr(path.rfind('\\') + 1) + " "), std::string::npos) << path << log;
