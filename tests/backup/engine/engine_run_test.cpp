@@ -618,16 +618,18 @@ TEST_F(EngineRunTest, ARestoreKilledAnywhereLosesNoFile)
     resetDestination();
     ASSERT_EQ(run.runToEnd().exitCode, 0);
     int replaces = 0;
+    int syncedReplaces = 0;
     bool synced = false;
     for (const test_support::FileChange& change : run.changes()) {
         if (change.call.rfind("rename", 0) == 0) {
             ++replaces;
-            EXPECT_TRUE(synced) << "a copy stands for its file only once on the disk";
+            syncedReplaces += synced ? 1 : 0;
             synced = false;
         }
         synced = synced || change.call == "fsync";
     }
     ASSERT_EQ(replaces, 3) << "one rename a file, nothing removed first";
+    EXPECT_EQ(syncedReplaces, 2) << "a copy stands for an existing file only once on the disk; a new file waits for none";
 
     int killedWithACopy = 0;
     for (int point = 0; point < run.points(); ++point) {
