@@ -18,7 +18,6 @@ constexpr uint8_t kPlayAudioMsf = 0x47;
 constexpr uint8_t kPauseResume = 0x4B;
 }  // namespace cd_opcode
 
-constexpr Sense kMediumMayHaveChanged{sense_key::kUnitAttention, 0x28, 0x00};
 constexpr Sense kIllegalModeForTrack{sense_key::kIllegalRequest, 0x64, 0x00};
 constexpr Sense kCommandSequenceError{sense_key::kIllegalRequest, 0x2C, 0x00};
 constexpr uint8_t kLeadOutTrack = 0xAA;
@@ -68,7 +67,7 @@ CdromTarget::CdromTarget(const pc::TargetProfile& profile)
     unit_->onDiscChange([this] {
         if (!unit_->hasDisc())
             discPath_.clear();
-        raiseUnitAttention(kMediumMayHaveChanged);
+        raiseUnitAttention(kMediumChanged);
     });
     handle(opcode::kRead6, &CdromTarget::read6);
     handle(opcode::kRead10, &CdromTarget::read10);

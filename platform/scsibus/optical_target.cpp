@@ -39,7 +39,7 @@ bool OpticalTarget::insert(const std::string& path, std::string& error)
     cartridge_->close();
     imagePath_ = path;
     if (path.empty() || cartridge_->open(path, error, blankFormat())) {
-        raiseUnitAttention(Sense{sense_key::kUnitAttention, 0x28, 0x00});
+        raiseUnitAttention(kMediumChanged);
         return true;
     }
     return false;

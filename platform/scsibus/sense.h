@@ -37,6 +37,8 @@ constexpr Sense kLbaOutOfRange{sense_key::kIllegalRequest, 0x21, 0x00};
 constexpr Sense kInvalidFieldInCdb{sense_key::kIllegalRequest, 0x24, 0x00};
 constexpr Sense kInvalidFieldInParameterList{sense_key::kIllegalRequest, 0x26, 0x00};
 constexpr Sense kResetOccurred{sense_key::kUnitAttention, 0x29, 0x00};
+// Not ready to ready: the medium may have changed.
+constexpr Sense kMediumChanged{sense_key::kUnitAttention, 0x28, 0x00};
 constexpr Sense kMediumNotPresent{sense_key::kNotReady, 0x3A, 0x00};
 constexpr Sense kRemovalPrevented{sense_key::kIllegalRequest, 0x53, 0x02};
 constexpr Sense kWriteProtected{sense_key::kDataProtect, 0x27, 0x00};

@@ -36,7 +36,6 @@ constexpr uint32_t kFrameDataBlocks = 14;
 
 constexpr Sense kBecomingReady{sense_key::kNotReady, 0x04, 0x01};
 constexpr Sense kLoadRequired{sense_key::kNotReady, 0x04, 0x02};
-constexpr Sense kMediumChanged{sense_key::kUnitAttention, 0x28, 0x00};
 constexpr Sense kParameterLengthError{sense_key::kIllegalRequest, 0x1A, 0x00};
 constexpr Sense kSavingNotSupported{sense_key::kIllegalRequest, 0x39, 0x00};
 constexpr Sense kMiscompare{0x0E, 0x1D, 0x00};
