@@ -91,6 +91,10 @@ private:
     int errorLine_ = 0;   // set when a problem belongs to an earlier token
     Token tok_;
     std::map<std::string, DWORD> defines_;
+    // How deep the value being read is nested in brackets and NOTs: a script's own expressions
+    // stay shallow, and a bound keeps a damaged one from exhausting the stack.
+    static constexpr int kMaxNesting = 64;
+    int nesting_ = 0;
 
     void fail(const std::string& what)
     {
@@ -191,10 +195,22 @@ private:
 
     DWORD term()
     {
-        if (accept("NOT")) return ~term();
-        if (accept("(")) {
-            const DWORD v = expr();
-            expect(")");
+        if (is("NOT") || is("(")) {
+            if (nesting_ == kMaxNesting) {
+                fail("expression nested too deeply");
+                return 0;
+            }
+            ++nesting_;
+            const bool negate = accept("NOT");
+            DWORD v = 0;
+            if (negate) {
+                v = ~term();
+            } else {
+                next();
+                v = expr();
+                expect(")");
+            }
+            --nesting_;
             return v;
         }
         if (tok_.kind == Token::Number) {

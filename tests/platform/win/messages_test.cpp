@@ -237,6 +237,11 @@ TEST(Resources, ScriptErrorsNameTheLine)
     EXPECT_EQ("line 7: unknown control WIDGET", bad.error);
     const win::ResourceSet missing = win::parseResources("PIC BITMAP \"pic.bmp\"\n", {});
     EXPECT_EQ("line 1: file not compiled in: pic.bmp", missing.error);
+    const win::ResourceSet nested = win::parseResources("X DIALOG 1, 2, 3, 4\nSTYLE (((NOT NOT 1)))\nBEGIN\nEND\n", {});
+    EXPECT_EQ("", nested.error);
+    const win::ResourceSet deep =
+        win::parseResources("X DIALOG 1, 2, 3, 4\nSTYLE " + std::string(100000, '(') + "1\nBEGIN\nEND\n", {});
+    EXPECT_EQ("line 2: expression nested too deeply", deep.error);
 }
 
 TEST(Resources, IncludedHeaderGivesOnlyItsNumberDefines)
