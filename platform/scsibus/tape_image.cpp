@@ -142,6 +142,9 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
     // entry before a torn one (a record cut off by a writer that stopped, or whose lengths differ).
     uint64_t tape = 0;
     bool endOfMedium = false;
+    // A half-gap moves the next object two bytes into its own word, so writing on behind one
+    // would cut that word; the data then ends where the trailing half-gaps begin.
+    uint64_t trailingHalfGap = UINT64_MAX;
     while (at + 4 <= size) {
         uint8_t bytes[4];
         if (!file_.read(at, bytes, 4))
@@ -152,6 +155,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
             break;
         }
         if (word == kHalfGapWord) {
+            trailingHalfGap = std::min(trailingHalfGap, at);
             at += 2;
             continue;
         }
@@ -160,23 +164,27 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
             add(word == kFilemarkWord ? TapeObject::Filemark : TapeObject::Setmark, 0, at, start, 1);
             tape = start + kTapeMarkLength;
             at += 4;
+            trailingHalfGap = UINT64_MAX;
             continue;
         }
         if (word == kBadNoDataWord) {
             add(TapeObject::BadRecord, 0, at, tape, 1);
             at += 4;
+            trailingHalfGap = UINT64_MAX;
             continue;
         }
         const uint32_t kind = word >> 28;
         // Other markers (erase gaps, private and reserved ones) are passed over like a gap.
         if (kind == kPrivateMarkerClass || kind == kReservedMarkerClass) {
             at += 4;
+            trailingHalfGap = UINT64_MAX;
             continue;
         }
         const uint32_t length = word & 0x0FFFFFFF;
         const uint64_t next = at + 8 + padded(length);
         if (next > size || !file_.read(next - 4, bytes, 4) || dos::leDword(bytes) != word)
             break;
+        trailingHalfGap = UINT64_MAX;
         // Private, reserved and tape-description records carry nothing the drive reads.
         if (kind == 0 || kind == kBadClass) {
             add(kind == 0 ? TapeObject::Record : TapeObject::BadRecord, length, at, tape, 1);
@@ -187,7 +195,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
     // A file whose very first object is torn holds nothing of a tape.
     if (dataStart == 0 && at == 0 && !endOfMedium)
         return fail("not a tape image");
-    fileEnd_ = at;
+    fileEnd_ = std::min(at, trailingHalfGap);
     end_ = tape;
     layoutOf_ = path;
     return true;
