@@ -38,5 +38,6 @@ void beginItem(HDC dc, const RECT& rect, const ItemLook& look);
 void endItem(HDC dc, const RECT& drawn, const ItemLook& look);
 // The height of text in the list's font (the item height of the panes).
 int fontTextHeight(HFONT font);
-// "MS Sans Serif" of the size, normal or bold.
+// "MS Sans Serif" of the size, normal or bold. A size is in pixels, the cell height the font is
+// matched by, for every font of the program: the panes lay out their columns in pixels.
 HFONT createPaneFont(int size, bool bold);

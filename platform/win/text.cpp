@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,16 @@ const fonts::BitmapFace* face(const char* name)
     return &fonts::faces[0];
 }
 
+// The proportional faces, smallest first. The sans face proper starts at its smallest designed
+// size, its 8-point one (index kEightPoint): a smaller height gets that size, as the raster font
+// matcher gave it, so text is never unreadably small; the faces below it are Small Fonts' alone.
+constexpr const char* kSans[] = {"sans8", "sans10", "sans12", "sans14", "sans18"};
+constexpr const char* kSansBold[] = {"sansBold8", "sansBold10", "sansBold12", "sansBold14", "sansBold18", "sansBold24"};
+constexpr size_t kEightPoint = 2;
+
 // Nearest face of a list: by character height for negative heights, by cell otherwise;
 // a tie goes to the larger face.
-const fonts::BitmapFace* nearest(std::initializer_list<const char*> names, int height)
+const fonts::BitmapFace* nearest(std::span<const char* const> names, int height)
 {
     const fonts::BitmapFace* best = nullptr;
     int bestDiff = 1 << 30;
@@ -59,8 +67,8 @@ const fonts::BitmapFace* matchFace(const LOGFONT& lf)
     }
     if (name == "small fonts" && (h == 0 || std::abs(h) <= 10)) return bold ? face("sansBold8") : face("sans8");
     if (h == 0) return bold ? face("sansBold12") : face("sans12");
-    if (bold) return nearest({"sansBold8", "sansBold10", "sansBold12", "sansBold14", "sansBold18", "sansBold24"}, h);
-    return nearest({"sans8", "sans10", "sans12", "sans14", "sans18"}, h);
+    const std::span<const char* const> sizes = bold ? std::span<const char* const>(kSansBold) : kSans;
+    return nearest(name == "small fonts" ? sizes : sizes.subspan(kEightPoint), h);
 }
 
 // The system font has the VGA system font's metrics: a cell of 16 rows, 13 of them above

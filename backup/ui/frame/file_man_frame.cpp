@@ -17,6 +17,7 @@
 #include "backup/ui/drive_list_box.h"
 #include "backup/ui/file_list_box.h"
 #include "backup/ui/folder_list_box.h"
+#include "backup/ui/item_drawing.h"
 #include "backup/ui/partial_details_dialog.h"
 #include "backup/ui/set_list_box.h"
 #include "backup/ui/split_pane.h"
@@ -70,7 +71,7 @@ FileManFrame::FileManFrame()
     installMenu(kBackupMenu);
     DragAcceptFiles(hwnd(), TRUE);
     loadPreferences();
-    boldFont_ = std::make_unique<zFont>("MS Sans Serif", zPrPoint{0, 100}, FW_BOLD);
+    boldFont_ = std::make_unique<zFont>(createPaneFont(10, true), true);
     loadDiskTree(true);
     deviceList_ = new DeviceList();
 

@@ -5,6 +5,7 @@
 
 #include "backup/engine/drive_list.h"
 #include "backup/ui/drive_list_box.h"
+#include "backup/ui/item_drawing.h"
 #include "backup/ui/texts.h"
 #include "uikit/owner_lists.h"
 
@@ -44,7 +45,7 @@ void line(HDC dc, int x0, int y0, int x1, int y1)
 
 ProgressPane::ProgressPane(zWindow* parent, zSizer* sizer)
     : zPane(parent, sizer),
-      font_(std::make_unique<zFont>("MS Sans Serif", zPrPoint{0, 100}, FW_BOLD)),
+      font_(std::make_unique<zFont>(createPaneFont(10, true), true)),
       drives_(strip("BMP_NEW_DRIVES")),
       folders_(strip("BMP_NEW_FOLDERS")),
       files_(strip("BMP_NEW_FILES"))

@@ -128,4 +128,38 @@ TEST(Gdi, FontsHaveFixedMetricsAndTheWin16PitchBit)
     DeleteObject(sans);
 }
 
+TEST(Gdi, TheSansFaceIsNeverSmallerThanItsEightPointSize)
+{
+    host::Session s;
+    const HDC dc = GetDC(0);
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        int cell;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", -11, FW_NORMAL, 14},  // 8 points
+        {"MS Sans Serif", 10, FW_BOLD, 14},     // a smaller cell gets the 8-point size
+        {"Helv", 8, FW_NORMAL, 14},
+        {"MS Sans Serif", 16, FW_NORMAL, 16},   // a height in pixels is a cell, never points
+        {"Small Fonts", 8, FW_NORMAL, 10},      // the small face stays small
+        {"Small Fonts", 11, FW_NORMAL, 12},
+    };
+    for (const Case& c : cases) {
+        const HFONT font = CreateFont(c.height, 0, 0, 0, c.weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+        const HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm;
+        GetTextMetrics(dc, &tm);
+        EXPECT_EQ(c.cell, tm.tmHeight) << c.face << " " << c.height;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    EXPECT_EQ(14, tm.tmHeight);
+    ReleaseDC(0, dc);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // The main frame's own behaviour under the user's hands: a tape drive the drive table does not
 // list, a backup without a name or without bytes, files dropped from the file manager, the tab
-// order, a backup paused and stopped in a file, and a start without the conventional memory
-// for the tape buffer.
+// order, a backup paused and stopped in a file, a start without the conventional memory
+// for the tape buffer, and one meaning of a font size for the frame and its panes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +46,17 @@ bool selected(FileNode* node)
 {
     const int result = node->test();
     return result != 0 && result != 3;
+}
+
+TEXTMETRIC metricsOf(HWND window)
+{
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(window, WM_GETFONT, 0, 0)));
+    TEXTMETRIC metrics{};
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return metrics;
 }
 
 TEST_F(StowbyTest, AnUnlistedTapeDriveIsNotOfferedAndABackupNeedsANameAndBytes)
@@ -135,6 +146,24 @@ TEST_F(StowbyTest, DroppedFilesReplaceTheSelectionAndShiftTabWrapsToTheLastField
         DirectoryNode* data = childNamed(frame()->getDriveList()->findDrive(2)->getRoot(), "DATA");
         EXPECT_FALSE(selected(fileNamed(data, "BIG.DAT")));
         EXPECT_TRUE(selected(fileNamed(childNamed(data, "SUB"), "TABLE.BIN")));
+        menu('F', "x");
+    });
+    runProgram();
+}
+
+TEST_F(StowbyTest, AFontSizeIsInPixelsForTheFrameAndItsPanesAlike)
+{
+    then("the main window", [this] { return frameReady(); }, [this] {
+        // The frame's bold font and the device box's are both "size 10": one face, the sans
+        // face's smallest (a 14-pixel cell), neither a 10-pixel face nor a 10-point one.
+        const TEXTMETRIC fields = metricsOf(frame()->getDosPathEdit()->hwnd());
+        const TEXTMETRIC devices = metricsOf(frame()->getDeviceComboBox()->hwnd());
+        EXPECT_EQ(14, fields.tmHeight);
+        EXPECT_EQ(fields.tmHeight, devices.tmHeight);
+        EXPECT_EQ(fields.tmAveCharWidth, devices.tmAveCharWidth);
+        EXPECT_EQ(FW_BOLD, devices.tmWeight);
+        // Size 16 is a 16-pixel cell, so a name fits its column.
+        EXPECT_EQ(16, metricsOf(frame()->getFileListBox()->hwnd()).tmHeight);
         menu('F', "x");
     });
     runProgram();
