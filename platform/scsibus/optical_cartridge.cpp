@@ -70,6 +70,10 @@ bool OpticalCartridge::format(const BlankFormat& blank, std::string& error)
         error = "the blank cartridge cannot be written";
         return false;
     }
+    // A write-once cartridge stays blank: a boot sector written now could never give way to
+    // the one the high-level format lays out for the volumes it is asked for.
+    if (isWorm())
+        return true;
     // The boot sector of a FAT volume over the data area in the family's own layout: one FAT,
     // 20 reserved sectors. The rest of the file system is the high-level format's.
     FatLayout v;
@@ -205,7 +209,7 @@ SectorResult OpticalCartridge::store(uint32_t sector, const uint8_t* from)
 {
     if (sector >= sectors_)
         return SectorResult::OutOfRange;
-    if (kind_ == CartridgeClass::Worm && written_[sector] != 0)
+    if (!isWritable(sector))
         return SectorResult::AlreadyWritten;
     if (!image_.write(sectorOffset(sector), from, sectorSize_))
         return SectorResult::HostError;

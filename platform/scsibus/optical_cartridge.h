@@ -43,8 +43,9 @@ struct BlankFormat {
 
 class OpticalCartridge {
 public:
-    // A blank cartridge image of `sectors` sectors of `sectorSize` bytes, with its boot sector
-    // (a FAT parameter block) written at the first data sector. False with the reason.
+    // A blank cartridge image of `sectors` sectors of `sectorSize` bytes; a rewritable one has
+    // its boot sector (a FAT parameter block) written at the first data sector, a write-once
+    // one no written sector at all. False with the reason.
     static bool create(const std::string& path, CartridgeClass kind, uint32_t sectors, uint16_t sectorSize,
                        std::string& error);
     static bool create(const std::string& path, const BlankFormat& blank, std::string& error);
@@ -77,6 +78,8 @@ public:
     uint16_t partitions() const { return partitions_; }
 
     bool isWritten(uint32_t sector) const { return sector < sectors_ && written_[sector] != 0; }
+    // False for a written sector of a WORM cartridge, which is never written again.
+    bool isWritable(uint32_t sector) const { return kind_ != CartridgeClass::Worm || !isWritten(sector); }
     // While an older mark than the newest is current, a written sector past that mark's next
     // available sector reads blank on a WORM cartridge: the mark decides what is readable.
     SectorResult read(uint32_t sector, uint8_t* to);

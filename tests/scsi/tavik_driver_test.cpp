@@ -245,7 +245,7 @@ TEST_F(TavikDriverTest, SectorsRecordsAndCapacityFromTheCartridge)
     ASSERT_EQ(drive.ioctlGetCurrentTimeStamp(stamp), eScsiSuccess);
     EXPECT_EQ(stamp.getYear(), 0) << "never formatted: no date";
     stamp.getVolumeId(volume);
-    EXPECT_STREQ(volume, "NO NAME    ");
+    EXPECT_STREQ(volume, "") << "and no boot sector with a label";
 }
 
 // The time stamp record is the cartridge's: the moment of its first checkpoint, whenever it is

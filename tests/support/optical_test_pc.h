@@ -12,6 +12,7 @@
 
 #include "platform/dlls/kalmex/kalmex.h"
 #include "platform/drivers/optical_system.h"
+#include "platform/scsibus/fat_volume.h"
 #include "platform/scsibus/bus.h"
 #include "platform/scsibus/optical_target.h"
 #include "support/sim_pc.h"
@@ -63,17 +64,34 @@ public:
     {
         return *dynamic_cast<scsibus::OpticalTarget*>(scsibus::bus().adapter(0)->unit(id, 0));
     }
-    // A cartridge of its own under a letter of its own.
-    drivers::OpticalDriver& addDriver(char letter, scsibus::CartridgeClass kind, const drivers::OpticalDriverIdentity& identity)
+    // A cartridge of its own, the image `letter`.img, under a letter of its own.
+    drivers::OpticalDriver& addDriver(char letter, scsibus::CartridgeClass kind, const drivers::OpticalDriverIdentity& identity,
+                                      uint32_t sectors = kSectors)
     {
         std::string error;
         const std::string path = pc_.file(std::string(1, letter) + ".img");
-        if (!scsibus::OpticalCartridge::create(path, kind, kSectors, 512, error))
+        if (!scsibus::OpticalCartridge::create(path, kind, sectors, 512, error))
             ADD_FAILURE() << error;
         auto cartridge = std::make_shared<scsibus::OpticalCartridge>();
         if (!cartridge->open(path, error))
             ADD_FAILURE() << error;
         return drivers::opticalSystem().addDriver(letter, cartridge, identity);
+    }
+
+    // The boot sector blank WORM cartridges were once made with, over the whole data area in
+    // the family's layout, as cartridge files kept from then hold it; a `sectorsPerFat` of 0
+    // gives the FAT its clusters need.
+    static void writeEarlierBlankBootSector(scsibus::OpticalCartridge& c, uint16_t sectorsPerFat = 0)
+    {
+        scsibus::FatLayout old;
+        old.sectors = c.sectorCount() - c.initialDataSector();
+        old.reserved = 20;
+        old.sectorsPerCluster = 4;
+        old.oem = "IBM TVK6";
+        old.sectorsPerFat = sectorsPerFat != 0 ? sectorsPerFat : scsibus::fatSectorsNeeded(old);
+        if (c.write(c.initialDataSector(), scsibus::fatBootSector(old).data()) != scsibus::SectorResult::Ok ||
+            !c.setNextAvailable(c.initialDataSector() + 1))
+            ADD_FAILURE() << "the boot sector was not written";
     }
 
     // A WORM cartridge of `sectors` under a letter of its own (a driver for the drive at

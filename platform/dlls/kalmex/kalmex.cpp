@@ -133,24 +133,42 @@ uint16_t formatRewritable(scsibus::OpticalCartridge& c, const KFormParams& block
     return sectorError(scsibus::writeFatVolume(c, v.start, v.fat, dosStamp()));
 }
 
-// A write-once cartridge is formatted once: its boot sector where none stands yet, else the
-// one it holds describes the volume, label included, as the root directory must agree with it;
-// then the first FAT and root sectors, and data goes on past
-// the system area, so that the driver's next writes and the original checkpoint find it blank.
-uint16_t formatWriteOnce(scsibus::OpticalCartridge& c, const Volume& planned)
+// What stands at the first data sector where it can never be written again: nothing, the boot
+// sector of one volume over the data run (blank WORM cartridges were once made with one), or
+// something no format can build on.
+enum class HeldBoot { None, OneVolume, Unusable };
+
+HeldBoot heldBootSector(scsibus::OpticalCartridge& c, scsibus::FatLayout& layout)
 {
-    Volume v = planned;
-    uint16_t error = 0;
-    if (!c.isWritten(v.start)) {
-        error = sectorError(c.write(v.start, scsibus::fatBootSector(v.fat).data()));
-    } else {
-        std::vector<uint8_t> boot(c.sectorSize());
-        if (c.read(v.start, boot.data()) != scsibus::SectorResult::Ok ||
-            !scsibus::readFatBootSector(boot.data(), c.sectorSize(), v.fat))
-            return kKalmexAlreadyFormatted;
-    }
-    if (error == 0)
-        error = sectorError(scsibus::writeFatTables(c, v.start, v.fat, dosStamp()));
+    const uint32_t start = c.initialDataSector();
+    if (c.isWritable(start))
+        return HeldBoot::None;
+    std::vector<uint8_t> boot(c.sectorSize());
+    if (c.read(start, boot.data()) != scsibus::SectorResult::Ok ||
+        !scsibus::readFatBootSector(boot.data(), c.sectorSize(), layout))
+        return HeldBoot::Unusable;
+    const bool fits = layout.sectors <= dataSectors(c) && layout.clusters() <= scsibus::kMaxFat16Clusters &&
+                      layout.fatEntries() >= layout.clusters() + 2;
+    return fits ? HeldBoot::OneVolume : HeldBoot::Unusable;
+}
+
+// Every sector of the volume's system area from `first` on can take what the format puts there,
+// so that nothing is written unless every volume can be.
+bool systemAreaWritable(const scsibus::OpticalCartridge& c, const Volume& v, uint32_t first)
+{
+    for (uint32_t s = first; s < v.fat.systemSectors(); ++s)
+        if (!c.isWritable(v.start + s))
+            return false;
+    return true;
+}
+
+// A write-once volume is formatted once: its boot sector unless the cartridge holds it already,
+// then the first FAT and root sectors, and data goes on past the system area, so that the
+// driver's next writes and the original checkpoint find it blank.
+uint16_t formatWriteOnce(scsibus::OpticalCartridge& c, const Volume& v, bool bootHeld)
+{
+    uint16_t error = sectorError(bootHeld ? scsibus::writeFatTables(c, v.start, v.fat, dosStamp())
+                                          : scsibus::writeFatVolume(c, v.start, v.fat, dosStamp()));
     const uint32_t dataStart = v.start + v.fat.systemSectors();
     if (error == 0 && dataStart > c.nextAvailable() && !c.setNextAvailable(dataStart))
         error = kKalmexWriteFailed;
@@ -171,6 +189,15 @@ uint16_t writeCheckpoint(scsibus::OpticalCartridge& c, const drivers::OpticalDri
 }
 
 uint8_t gTable[KFormVolumeTable::kLength];
+
+// Entry `index` of the table: index + 1 volumes laid out as `layout`.
+void putTableEntry(uint16_t index, const scsibus::FatLayout& layout)
+{
+    put16(gTable + 2 * index, static_cast<uint16_t>(index + 1));
+    put32(gTable + 32 + 4 * index, layout.sectors);
+    put16(gTable + 96 + 2 * index, 1);
+    put16(gTable + 128 + 2 * index, layout.sectorsPerCluster);
+}
 
 }  // namespace
 
@@ -251,16 +278,30 @@ uint16_t KFORMAT(HWND, KFormParams* block)
         return kKalmexWriteProtected;
     if (c->isWorm() && c->lastMarkSector() != c->initialHistoryMarkSector())
         return kKalmexAlreadyFormatted;
+    // A boot sector that stands describes the only volume, label included, as the root
+    // directory must agree with it.
+    scsibus::FatLayout held;
+    const HeldBoot boot = heldBootSector(*c, held);
+    if (boot == HeldBoot::Unusable)
+        return kKalmexAlreadyFormatted;
+    const bool bootHeld = boot == HeldBoot::OneVolume;
+    if (bootHeld && volumes > 1)
+        return kKalmexOneVolume;
     const uint32_t each = dataSectors(*c) / volumes;
     std::vector<Volume> plan(volumes);
     for (uint16_t i = 0; i < volumes; ++i) {
-        if (!planVolume(*c, *block, each, plan[i]))
-            return kKalmexTooSmall;
         plan[i].start = c->initialDataSector() + i * each;
-        nameVolume(*c, *block, i, plan[i]);
+        if (bootHeld)
+            plan[i].fat = held;
+        else if (!planVolume(*c, *block, each, plan[i]))
+            return kKalmexTooSmall;
+        else
+            nameVolume(*c, *block, i, plan[i]);
+        if (!systemAreaWritable(*c, plan[i], bootHeld ? 1 : 0))
+            return kKalmexAlreadyFormatted;
     }
     for (uint16_t i = 0; i < volumes; ++i) {
-        error = c->isWorm() ? formatWriteOnce(*c, plan[i]) : formatRewritable(*c, *block, plan[i]);
+        error = c->isWorm() ? formatWriteOnce(*c, plan[i], bootHeld) : formatRewritable(*c, *block, plan[i]);
         if (error != 0)
             return error;
     }
@@ -278,15 +319,17 @@ const uint8_t* KFINFO(KFormParams* block)
     std::shared_ptr<scsibus::OpticalCartridge> c = cartridgeOf(*block, error);
     if (!c)
         return gTable;
+    // A boot sector that stands is the one volume the cartridge can take.
+    scsibus::FatLayout held;
+    if (heldBootSector(*c, held) == HeldBoot::OneVolume) {
+        putTableEntry(0, held);
+        return gTable;
+    }
     for (uint16_t i = 0; i < KFormVolumeTable::kEntries; ++i) {
-        const uint16_t volumes = static_cast<uint16_t>(i + 1);
         Volume v;
-        if (!planVolume(*c, *block, dataSectors(*c) / volumes, v))
+        if (!planVolume(*c, *block, dataSectors(*c) / (i + 1u), v))
             break;
-        put16(gTable + 2 * i, volumes);
-        put32(gTable + 32 + 4 * i, v.fat.sectors);
-        put16(gTable + 96 + 2 * i, 1);
-        put16(gTable + 128 + 2 * i, v.fat.sectorsPerCluster);
+        putTableEntry(i, v.fat);
     }
     return gTable;
 }
@@ -306,6 +349,9 @@ void KFERRMSG(uint16_t code, char* text, uint16_t size)
     case kKalmexTooSmall: message = "The volumes are too small for their file allocation tables."; break;
     case kKalmexBadBlock: message = "Invalid format parameters."; break;
     case kKalmexWriteFailed: message = "A sector of the cartridge could not be written."; break;
+    case kKalmexOneVolume:
+        message = "The write-once cartridge already holds a boot sector, so it takes one volume only.";
+        break;
     case kKalmexIncompatible: message = "Incompatible media."; break;
     case kKalmexNeedsLowLevel: message = "The cartridge needs a low-level format."; break;
     case kKalmexNoRoom: message = "Not enough space on the cartridge for a format."; break;

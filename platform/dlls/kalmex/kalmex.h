@@ -85,6 +85,7 @@ constexpr uint16_t kKalmexAlreadyFormatted = 0x05;
 constexpr uint16_t kKalmexTooSmall = 0x06;
 constexpr uint16_t kKalmexBadBlock = 0x07;
 constexpr uint16_t kKalmexWriteFailed = 0x08;
+constexpr uint16_t kKalmexOneVolume = 0x09;
 
 uint16_t KFCHECKLOWFORMAT(KFormParams* block);
 uint16_t KFDOLOWFORMAT(HWND window, KFormParams* block);

@@ -50,10 +50,11 @@ TEST_F(TavikpcCartridges, BlankCartridgesOfEachClass)
         const char* name;
         scsibus::CartridgeClass kind;
         const char* text;
+        uint32_t nextAvailable;   // past the boot sector of a rewritable cartridge alone
     };
-    for (ClassCase c : {ClassCase{"worm", scsibus::CartridgeClass::Worm, "WORM"},
-                        ClassCase{"eworm", scsibus::CartridgeClass::ErasableWorm, "erasable WORM"},
-                        ClassCase{"rewritable", scsibus::CartridgeClass::Rewritable, "rewritable"}}) {
+    for (ClassCase c : {ClassCase{"worm", scsibus::CartridgeClass::Worm, "WORM", 65},
+                        ClassCase{"eworm", scsibus::CartridgeClass::ErasableWorm, "erasable WORM", 65},
+                        ClassCase{"rewritable", scsibus::CartridgeClass::Rewritable, "rewritable", 66}}) {
         const std::string path = (dir_ / (std::string(c.name) + ".img")).string();
         const test_support::ToolRun made = run("create-cartridge '" + path + "' " + c.name + " --sectors 1000");
         EXPECT_EQ(made.exitCode, 0) << made.output;
@@ -63,7 +64,8 @@ TEST_F(TavikpcCartridges, BlankCartridgesOfEachClass)
         ASSERT_TRUE(cartridge.open(path, error)) << error;
         EXPECT_EQ(cartridge.kind(), c.kind);
         EXPECT_EQ(cartridge.sectorCount(), 1000u);
-        EXPECT_EQ(cartridge.nextAvailable(), 66u) << "the boot sector is written";
+        EXPECT_EQ(cartridge.nextAvailable(), c.nextAvailable);
+        EXPECT_EQ(cartridge.isWritten(65), c.nextAvailable == 66);
         EXPECT_EQ(run("create-cartridge '" + path + "' worm").exitCode, 1) << "an existing file is kept";
     }
     EXPECT_EQ(run("create-cartridge x.img").exitCode, 2);

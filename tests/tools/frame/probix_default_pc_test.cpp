@@ -1,7 +1,7 @@
 // Probix on the default PC as a first run makes it: the tape drive is known from the drive
 // table in the working directory, so its menu offers every tape command and they succeed (its
-// eject takes the cartridge out for the whole PC), and the default log copies every file of
-// the PC that it names.
+// eject takes the cartridge out for the whole PC), the default log copies every file of the
+// PC that it names, and its WORM cartridge formats in volumes that other FAT tools read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/drivers/optical_system.h"
 #include "platform/pc/profile.h"
 #include "probix_fixture.h"
+#include "support/cartridge_fat_tools.h"
 #include "support/default_pc.h"
 
 namespace {
@@ -60,6 +62,37 @@ TEST_F(ProbixOnTheDefaultPc, TheTapeDriveIsKnownAndTheLogCopiesThePcsFiles)
                              " C:\\WINDOWS\\SYSTEM.INI ", " C:\\TVKSCSI.INI "})
         EXPECT_NE(log.find(file), std::string::npos) << file;
     EXPECT_NE(log.find("[TavikSCSI Backup]"), std::string::npos);
+}
+
+// The WORM drive at 0:3 (E:), chosen as from the bus scan window, formatted in as many volumes
+// as its driver allows.
+TEST_F(ProbixOnTheDefaultPc, TheWormCartridgeFormatsInVolumesOtherToolsRead)
+{
+    then([&] { PostMessage(frame()->hwnd(), WM_COMMAND, 10174, MAKELPARAM(0x0300, 0)); });
+    choose(10149);
+    LRESULT lines = 0;
+    std::string status;
+    then([&] {
+        const HWND d = session.find("Select Number Of Volumes");
+        ASSERT_TRUE(d);
+        lines = SendDlgItemMessage(d, 120, CB_GETCOUNT, 0, 0);
+        SendDlgItemMessage(d, 120, CB_SETCURSEL, 3, 0);
+        session.clickCenter(GetDlgItem(d, 102));
+    });
+    then([&] {
+        const HWND d = session.find("Format Confirmation");
+        ASSERT_TRUE(d);
+        session.clickCenter(GetDlgItem(d, 102));
+    });
+    then([&] { status = statusText(); });
+    choose(10102);
+    run();
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(status, "Format operation successful.");
+    scsibus::OpticalCartridge& worm = *drivers::opticalSystem().driver('E')->cartridge();
+    EXPECT_EQ(worm.partitions(), 4);
+    test_support::expectVolumesPassFatTools(worm, (defaultPc.dir() / "media" / "worm0.img").string(), 4,
+                                            "is VOLUME_0001", defaultPc.dir().string());
 }
 
 // The CD-ROM drive at 0:5 read again from the scan window, from the device list and by a

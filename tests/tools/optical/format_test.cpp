@@ -1,9 +1,11 @@
 // Formatting driven through its questions and dialogs: both layouts of a rewritable cartridge,
-// in volumes and with a forced low-level format, a write-once cartridge formatted once, a
+// in volumes and with a forced low-level format, a write-once cartridge formatted once, in
+// volumes other FAT tools read, or in the one volume a boot sector it already holds allows, a
 // cancelled format that writes nothing, a refused one that shows Kalmex's text and a drive
 // whose medium is not removable, formatted only once the user agrees.
 #include <gtest/gtest.h>
 
+#include "support/cartridge_fat_tools.h"
 #include "tests/tools/optical/optical_tools_fixture.h"
 
 namespace optical_tools {
@@ -119,6 +121,50 @@ TEST_F(Formatting, AWriteOnceCartridgeIsFormattedOnceInTheMakersLayout)
     worm.formatDevice(frame, statusLine);
     EXPECT_EQ(status(), "Insufficient space remaining on the cartridge for format to proceed.  Operation halted.");
 
+    expectAllAnswered();
+}
+
+TEST_F(Formatting, AWriteOnceCartridgeInTwoVolumesIsReadByOtherFatTools)
+{
+    AppTavikDrive worm('E');
+    chooseVolumes(1);
+    expectDialog("Format Confirmation", [this](HWND d) {
+        EXPECT_EQ(itemText(d, 104), "114,176");
+        EXPECT_EQ(itemText(d, 105), "2");
+        click(d, 102);
+    });
+    worm.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation successful.");
+    scsibus::OpticalCartridge& c = *pc.target(2).cartridge();
+    EXPECT_EQ(c.partitions(), 2);
+    test_support::expectVolumesPassFatTools(c, pc.pc().file("worm.img"), 2, "is VOLUME_0001", pc.pc().file(""));
+    expectAllAnswered();
+}
+
+// Cartridge files kept from when blank WORM cartridges were made with a boot sector over the
+// whole data area: that sector stands, so the cartridge is offered the one volume it lays out.
+TEST_F(Formatting, AWriteOnceCartridgeHoldingABootSectorIsOfferedOneVolume)
+{
+    scsibus::OpticalCartridge& c = *pc.target(2).cartridge();
+    optical_test::OpticalPc::writeEarlierBlankBootSector(c);
+    AppTavikDrive worm('E');
+    expectDialog("Select Number Of Volumes", [this](HWND d) {
+        EXPECT_EQ(SendDlgItemMessage(d, 120, CB_GETCOUNT, 0, 0), 1);
+        char text[32] = {};
+        SendDlgItemMessage(d, 120, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, "1 volume(s)");
+        click(d, 102);
+    });
+    expectDialog("Format Confirmation", [this](HWND d) {
+        EXPECT_EQ(itemText(d, 104), "228,864") << "the volume its boot sector lays out";
+        EXPECT_EQ(itemText(d, 105), "1");
+        EXPECT_EQ(itemText(d, 108), "2,048");
+        click(d, 102);
+    });
+    worm.formatDevice(frame, statusLine);
+    EXPECT_EQ(status(), "Format operation successful.");
+    EXPECT_EQ(c.partitions(), 1);
+    test_support::expectVolumesPassFatTools(c, pc.pc().file("worm.img"), 1, "has no label", pc.pc().file(""));
     expectAllAnswered();
 }
 

@@ -94,7 +94,7 @@ TEST_F(InfoDialogs, MediaInformationByTheCartridgesFormat)
     EXPECT_EQ(itemText(d, 112), "WORM");
     EXPECT_EQ(itemText(d, 110), "0");
     EXPECT_EQ(itemText(d, 111), "0");
-    EXPECT_EQ(itemText(d, 108), "227,840 bytes") << "from the next available sector 66 to the last, 511";
+    EXPECT_EQ(itemText(d, 108), "228,352 bytes") << "a blank cartridge: from the first data sector, 65, to the last, 511";
 
     // The cartridge's first checkpoint dates its format, whenever the dialog is opened.
     IoctlErr err;
@@ -107,7 +107,7 @@ TEST_F(InfoDialogs, MediaInformationByTheCartridgesFormat)
     ASSERT_TRUE(d);
     EXPECT_EQ(itemText(d, 106), stampDateText(formatted.day, formatted.month, formatted.year));
     EXPECT_EQ(itemText(d, 107), stampTimeText(formatted.hour, formatted.minute, formatted.second, 0));
-    EXPECT_EQ(itemText(d, 104), "NO NAME    ");
+    EXPECT_EQ(itemText(d, 104), "") << "no boot sector, no label";
 
     pc.target(2).eject();
     worm.getMediaInfo(frame, statusLine);

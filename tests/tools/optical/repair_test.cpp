@@ -9,11 +9,11 @@ namespace optical_tools {
 namespace {
 
 struct Repair : OpticalTools {
-    static constexpr uint32_t kDataStart = 119;
+    static constexpr uint32_t kDataStart = 245;
 
     // A formatted WORM cartridge under G: with `written` sectors past the next available one
     // its current mark names. The format wrote the boot sector at 65 and, past 20 reserved
-    // sectors, the first of two FAT sectors; the root directory's 32 sectors follow them.
+    // sectors, the first of the 64 KB FAT's 128 sectors; the root directory's 32 sectors follow.
     scsibus::OpticalCartridge& damaged(uint32_t written, char letter = 'G')
     {
         cartridge_ = pc.addWrittenWorm(letter, 2048, written);
@@ -114,22 +114,23 @@ TEST_F(Repair, TheFoundSectorNeedsRoomBeforeTheCurrentMark)
     expectAllAnswered();
 }
 
-// The room the FAT (two sectors of 512 bytes, 1228 bytes with a fifth more) needs behind the
-// repair: the current mark is moved up to name sector `next`, below the mark area at 2045, with
-// the sectors from there up to 2043 written.
+// The room the FAT (128 sectors of 512 bytes, 78,643 bytes with a fifth more) needs behind the
+// repair, and twice that to go on unasked: the current mark is moved up to name sector `next`,
+// below the mark area at 2045, with the sectors from there up to 2043 written.
 TEST_F(Repair, ANearlyFullCartridgeIsRefusedOrLeftToTheUser)
 {
-    const char* const almostFull = "Cartridge almost full.  Only 1536 bytes left.  Continue?";
+    const char* const almostFull = "Cartridge almost full.  Only 78848 bytes left.  Continue?";
     const struct {
         uint32_t next;
         std::vector<std::pair<const char*, int>> boxes;
         const char* status;
     } cases[] = {
         {2044, {}, "Repair halted.  Media full.  Full write protected."},
-        {2043, {{almostFull, IDNO}}, "Repair operation aborted."},
-        {2043, {{almostFull, IDYES}, {"Fix discrepancy of 512 bytes?", IDYES}},
+        {1893, {}, "Repair halted.  Media full.  Full write protected."},
+        {1892, {{almostFull, IDNO}}, "Repair operation aborted."},
+        {1892, {{almostFull, IDYES}, {"Fix discrepancy of 77824 bytes?", IDYES}},
          "Repair halted.  Insufficient space to complete operation."},
-        {2041, {{"Fix discrepancy of 1536 bytes?", IDNO}}, "Repair operation aborted."},
+        {1738, {{"Fix discrepancy of 156672 bytes?", IDNO}}, "Repair operation aborted."},
     };
     char letter = 'H';
     for (const auto& c : cases) {

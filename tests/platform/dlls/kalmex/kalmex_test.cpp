@@ -6,15 +6,13 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/scsibus/fat_volume.h"
+#include "support/cartridge_fat_tools.h"
 #include "support/optical_test_pc.h"
 #include "tavikdvr.h"
 
@@ -176,93 +174,105 @@ TEST_F(KalmexTest, TheVolumeTableListsEveryCountThatFitsAndEnds)
     EXPECT_EQ(KFormVolumeTable(KFINFO(&none)).getVolumeCount(0), 0);
 }
 
-// What other FAT tools make of a volume: fsck.fat's and mdir's verdicts and mdir's listing.
-struct ToolVerdict {
-    int fsck = -1;
-    int mdir = -1;
-    std::string fsckOutput;
-    std::string listing;
+struct KalmexFatTools : KalmexTest {
+    // A blank cartridge of its own under `letter`; the path of its image.
+    std::string addCartridge(char letter, scsibus::CartridgeClass kind, uint32_t sectors)
+    {
+        pc.addDriver(letter, kind, drivers::OpticalDriverIdentity{}, sectors);
+        return pc.pc().file(std::string(1, letter) + ".img");
+    }
+    void expectVolumesPass(char letter, const std::string& image, uint16_t volumes, const char* label)
+    {
+        test_support::expectVolumesPassFatTools(*pc.driver(letter).cartridge(), image, volumes, label, pc.pc().file(""));
+    }
 };
 
-ToolVerdict checkWithFatTools(const std::string& image, const scsibus::OpticalCartridge& c, uint32_t start,
-                              uint32_t sectors, const std::string& dir)
+TEST_F(KalmexFatTools, EveryVolumePassesTheFatToolsAndTakesNoRoomItDoesNotUse)
 {
-    const uint64_t offset = scsibus::kCartridgeHeaderLength + (c.sectorCount() + 511u) / 512u * 512u +
-                            uint64_t{start} * c.sectorSize();
-    std::ifstream in(image, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(offset));
-    std::vector<char> bytes(uint64_t{sectors} * c.sectorSize());
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const std::string volume = dir + "/volume.img";
-    std::ofstream(volume, std::ios::binary | std::ios::trunc).write(bytes.data(), in.gcount());
-    const std::string listing = dir + "/mdir.txt";
-    ToolVerdict v;
-    v.fsck = std::system(("fsck.fat -n '" + volume + "' > '" + listing + "' 2>&1").c_str());
-    std::ifstream checked(listing);
-    v.fsckOutput.assign(std::istreambuf_iterator<char>(checked), {});
-    v.mdir = std::system(("mdir -i '" + image + "@@" + std::to_string(offset) + "' :: > '" +
-                          listing + "' 2>&1").c_str());
-    std::ifstream text(listing);
-    v.listing.assign(std::istreambuf_iterator<char>(text), {});
-    return v;
-}
-
-TEST_F(KalmexTest, EveryVolumePassesTheFatToolsAndTakesNoRoomItDoesNotUse)
-{
-    // A rewritable cartridge of the default size, for 16-bit FATs.
-    std::string error;
-    const std::string big = pc.pc().file("big.img");
-    ASSERT_TRUE(scsibus::OpticalCartridge::create(big, scsibus::CartridgeClass::Rewritable, 65536, 512, error)) << error;
-    auto bigCartridge = std::make_shared<scsibus::OpticalCartridge>();
-    ASSERT_TRUE(bigCartridge->open(big, error)) << error;
-    drivers::opticalSystem().addDriver('G', bigCartridge, drivers::OpticalDriverIdentity{});
-    // A write-once one of the same size, as the default PC's.
-    const std::string bigWorm = pc.pc().file("bigworm.img");
-    ASSERT_TRUE(scsibus::OpticalCartridge::create(bigWorm, scsibus::CartridgeClass::Worm, 65536, 512, error)) << error;
-    auto bigWormCartridge = std::make_shared<scsibus::OpticalCartridge>();
-    ASSERT_TRUE(bigWormCartridge->open(bigWorm, error)) << error;
-    drivers::opticalSystem().addDriver('H', bigWormCartridge, drivers::OpticalDriverIdentity{});
-    // Its blank boot sector has a FAT for each of its 16,339 clusters, and a geometry.
-    const std::vector<uint8_t> blankBoot = sector(*bigCartridge, bigCartridge->initialDataSector());
+    // Cartridges of the default size, for 16-bit FATs.
+    const std::string big = addCartridge('G', scsibus::CartridgeClass::Rewritable, 65536);
+    const std::string bigWorm = addCartridge('H', scsibus::CartridgeClass::Worm, 65536);
+    const std::string wormInVolumes = addCartridge('I', scsibus::CartridgeClass::Worm, 65536);
+    // A rewritable one has a blank boot sector with a FAT for each of its 16,339 clusters,
+    // and a geometry; a write-once one has nothing written, so that the format lays it out.
+    const std::vector<uint8_t> blankBoot = sector(*pc.driver('G').cartridge(), 65);
     EXPECT_EQ(blankBoot[22] | blankBoot[23] << 8, 64);
     EXPECT_EQ(blankBoot[24], 32);
     EXPECT_EQ(blankBoot[26], 64);
+    EXPECT_FALSE(pc.driver('H').cartridge()->isWritten(65));
 
     struct Case {
         const char* what;
         char letter;
         std::string image;
         KFormParams block;
-        const char* label;   // in mdir's listing
     };
     const Case cases[] = {
-        {"family layout, 12-bit FAT", 'F', pc.pc().file("rw.img"), block('F'), "is VOLUME_0001"},
-        {"DOS layout, two 4 KB FATs, two volumes", 'F', pc.pc().file("rw.img"), block('F', 2, 1, 1, 6), "is VOLUME_0001"},
-        {"three volumes of 16-bit FATs", 'G', big, block('G', 3), "is VOLUME_0001"},
-        {"write-once, the family layout", 'E', pc.pc().file("worm.img"), block('E'), "has no label"},
-        {"write-once, 16-bit FAT", 'H', bigWorm, block('H'), "has no label"},
+        {"family layout, 12-bit FAT", 'F', pc.pc().file("rw.img"), block('F')},
+        {"DOS layout, two 4 KB FATs, two volumes", 'F', pc.pc().file("rw.img"), block('F', 2, 1, 1, 6)},
+        {"three volumes of 16-bit FATs", 'G', big, block('G', 3)},
+        {"write-once, the family layout", 'E', pc.pc().file("worm.img"), block('E')},
+        {"write-once, 16-bit FAT", 'H', bigWorm, block('H')},
+        {"write-once, four volumes of 16-bit FATs", 'I', wormInVolumes, block('I', 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KFormParams p = c.block;
         ASSERT_EQ(KFORMAT(0, &p), 0);
-        scsibus::OpticalCartridge& cartridge = *pc.driver(c.letter).cartridge();
-        const uint16_t volumes = p.getNumberOfVolumes();
-        const uint32_t each = (cartridge.sectorCount() - cartridge.initialDataSector()) / volumes;
-        for (uint16_t i = 0; i < volumes; ++i) {
-            const ToolVerdict v = checkWithFatTools(c.image, cartridge, cartridge.initialDataSector() + i * each, each,
-                                                    pc.pc().file(""));
-            EXPECT_EQ(v.fsck, 0) << "volume " << i << ": " << v.fsckOutput;
-            EXPECT_EQ(v.mdir, 0) << v.listing;
-            if (i == 0) {
-                EXPECT_NE(v.listing.find(c.label), std::string::npos) << v.listing;
-            }
-        }
+        expectVolumesPass(c.letter, c.image, p.getNumberOfVolumes(), "is VOLUME_0001");
     }
     // Sectors never written take no room on the host.
     struct stat st {};
     ASSERT_EQ(::stat(big.c_str(), &st), 0);
     EXPECT_LT(uint64_t(st.st_blocks) * 512, 1024u * 1024u);
+}
+
+// Blank write-once cartridges were once made with a boot sector over their whole data area.
+// On a WORM cartridge that sector stands: the cartridge takes the one volume it lays out, and
+// none when its FAT maps too few clusters; an erasable WORM cartridge writes it again.
+TEST_F(KalmexFatTools, AWormCartridgeHoldingABootSectorTakesTheOneVolumeItDescribes)
+{
+    struct Case {
+        const char* what;
+        scsibus::CartridgeClass kind;
+        uint16_t sectorsPerFat;   // 0: as many as its clusters need
+        uint16_t volumes;         // of the table and of the format
+        uint16_t result;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"a FAT for every cluster", scsibus::CartridgeClass::Worm, 0, 1, 0, "has no label"},
+        {"too small a FAT", scsibus::CartridgeClass::Worm, 8, 16, kKalmexAlreadyFormatted, nullptr},
+        {"erasable", scsibus::CartridgeClass::ErasableWorm, 0, 16, 0, "is VOLUME_0001"},
+    };
+    char letter = 'G';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string image = addCartridge(letter, c.kind, 65536);
+        scsibus::OpticalCartridge& cartridge = *pc.driver(letter).cartridge();
+        OpticalPc::writeEarlierBlankBootSector(cartridge, c.sectorsPerFat);
+        KFormParams p = block(letter, c.volumes);
+        KFormVolumeTable table(KFINFO(&p));
+        EXPECT_EQ(table.find(c.volumes), c.volumes - 1);
+        EXPECT_EQ(table.getVolumeCount(c.volumes), 0);
+        if (c.volumes == 1) {
+            EXPECT_EQ(table.getVolumeSectors(0), 65536u - 65u) << "the volume the boot sector lays out";
+            EXPECT_EQ(table.getSectorsPerCluster(0), 4);
+            KFormParams two = block(letter, 2);
+            EXPECT_EQ(KFORMAT(0, &two), kKalmexOneVolume);
+            EXPECT_EQ(cartridge.lastMarkSector(), cartridge.initialHistoryMarkSector()) << "nothing written";
+            EXPECT_EQ(cartridge.nextAvailable(), 66u);
+        }
+        ASSERT_EQ(KFORMAT(0, &p), c.result);
+        if (c.result == 0)
+            expectVolumesPass(letter, image, c.volumes, c.label);
+        else
+            EXPECT_FALSE(cartridge.isWritten(65 + 20)) << "no FAT written";
+        ++letter;
+    }
+    char text[256];
+    KFERRMSG(kKalmexOneVolume, text, sizeof text);
+    EXPECT_STREQ(text, "The write-once cartridge already holds a boot sector, so it takes one volume only.");
 }
 
 TEST(KalmexText, MessagesAreCutToTheBufferAndAlwaysEnd)
