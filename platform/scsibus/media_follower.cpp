@@ -15,6 +15,8 @@ bool hasRemovableMedium(pc::DeviceKind kind)
 
 MediaFollower::MediaFollower(const pc::Profile& profile) : path_(profile.path)
 {
+    if (!path_.empty())
+        watch_ = std::make_unique<FileWatch>(path_);
     for (const pc::TargetProfile& t : profile.targets)
         if (hasRemovableMedium(t.kind))
             images_[{t.adapter, t.id, t.lun}] = t.image;
@@ -22,17 +24,24 @@ MediaFollower::MediaFollower(const pc::Profile& profile) : path_(profile.path)
 
 void MediaFollower::follow(Bus& bus)
 {
-    struct stat st {};
-    if (path_.empty() || ::stat(path_.c_str(), &st) != 0)
+    // Most commands find the profile as it was; only a notice of a change has it looked at.
+    if (path_.empty() || !watch_->mayHaveChanged())
         return;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        watch_->lookAgain();
+        return;
+    }
     const Snapshot now{st.st_dev, st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_size};
     if (now == seen_)
         return;
     pc::Profile profile;
     std::string error;
     // A profile being edited into a state that does not load changes no medium.
-    if (!pc::loadProfile(path_, profile, error))
+    if (!pc::loadProfile(path_, profile, error)) {
+        watch_->lookAgain();
         return;
+    }
     seen_ = now;
     for (const pc::TargetProfile& t : profile.targets) {
         const auto known = images_.find({t.adapter, t.id, t.lun});

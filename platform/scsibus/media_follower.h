@@ -1,16 +1,19 @@
 #pragma once
 // How the media of one PC stay the same in every program that runs on it. The profile's Image
 // lines say what each drive holds (pc::setTargetImage). Before each command a bus looks whether
-// the profile changed and puts in its drives what the profile now names; after each command it
+// the profile changed (at the file itself only after the host's notice of a change) and puts
+// in its drives what the profile now names; after each command it
 // writes into the profile a medium a program took out. The drives themselves make the change
 // as a drive does: closing (and so flushing) the old image before anyone may take it.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <tuple>
 
 #include "platform/pc/profile.h"
+#include "platform/scsibus/file_watch.h"
 
 namespace scsibus {
 
@@ -39,6 +42,7 @@ private:
     };
 
     std::string path_;
+    std::unique_ptr<FileWatch> watch_;   // of the profile, when it has a path
     Snapshot seen_;
     std::map<Address, std::string> images_;   // what the profile named when last agreed on
 };

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,28 @@ TEST_F(MediaFollowing, ACartridgeChangedElsewhereIsNotReadyWhileItLoadsThenAUnit
     a = command(2, kTestUnitReady);
     EXPECT_EQ(a.key, 0x2);
     EXPECT_EQ(a.asc, 0x3A);
+}
+
+// Whoever writes the profile, a command after it sees the change: here an editor that writes
+// the file where it is instead of replacing it.
+TEST_F(MediaFollowing, AProfileEditedInPlaceChangesTheCartridgeAtTheNextCommand)
+{
+    ASSERT_EQ(writeRecord(1).key, 0);
+    EXPECT_EQ(command(2, kTestUnitReady).key, 0);
+    elsewhere([&] {
+        std::stringstream text;
+        text << std::ifstream(pc.profilePath()).rdbuf();
+        std::string edited = text.str();
+        const size_t at = edited.find("Image = a.tap");
+        if (at == std::string::npos)
+            return false;
+        edited.replace(at, 13, "Image = b.tap");
+        std::ofstream(pc.profilePath(), std::ios::trunc) << edited;
+        return true;
+    });
+    const Answer a = command(2, kTestUnitReady);
+    EXPECT_EQ(a.key, 0x2);
+    EXPECT_EQ(a.asc, 0x04);
 }
 
 TEST_F(MediaFollowing, AMediumAProgramEjectsIsEjectedForTheWholePc)
