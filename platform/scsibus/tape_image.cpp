@@ -27,8 +27,13 @@ constexpr uint32_t kHeaderLength = 16;
 constexpr char kMagic[] = "TAVIKTAP";
 constexpr uint8_t kVersion = 1;
 constexpr uint64_t kWritebackPiece = 4 * 1024 * 1024;
-// Records go to the host in pieces of about this size, and a forward read takes as much at once.
+// A forward read takes this much of the file at once.
 constexpr uint32_t kHostPiece = 256 * 1024;
+// Records are held until about this much is in hand and then go to the host in one write that
+// ends on a page boundary: a host takes whole pages in large pieces at a fraction of the cost
+// of the same bytes in record-sized writes that each leave a page half filled.
+constexpr uint32_t kHeldPiece = 1024 * 1024;
+constexpr uint64_t kHostPage = 4096;
 
 uint32_t padded(uint32_t length)
 {
@@ -81,6 +86,8 @@ void TapeImage::close()
 {
     if (!file_.isOpen())
         return;
+    // Records a host fails to take now are lost, as a drive's are that fails to empty its buffer.
+    putHeld(false);
     file_.close();
     if (!layoutOf_.empty())
         layoutAs_ = file_.closedAs();
@@ -92,6 +99,7 @@ bool TapeImage::open(const std::string& path, bool readOnly, std::string& error)
     lastRun_ = 0;
     aheadSize_ = 0;
     lastRead_ = 0;
+    heldSize_ = 0;
     const bool known = path == layoutOf_ && layoutAs_.has_value();
     const std::optional<ImageFile::Identity> knownAs = layoutAs_;
     layoutOf_.clear();
@@ -284,6 +292,14 @@ size_t TapeImage::firstAtOrAfter(uint64_t offset) const
 bool TapeImage::readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) const
 {
     const uint64_t from = e.fileOffset + 4;
+    if (heldSize_ != 0 && from + count > heldFrom_) {
+        // Held bytes are read where they are; a record may have its head in the file already.
+        const uint32_t inFile = from < heldFrom_ ? static_cast<uint32_t>(heldFrom_ - from) : 0;
+        if (inFile != 0 && !file_.read(from, to, inFile))
+            return false;
+        std::memcpy(to + inFile, held_.get() + (from + inFile - heldFrom_), count - inFile);
+        return true;
+    }
     if (from >= aheadAt_ && from + count <= aheadAt_ + aheadSize_) {
         std::memcpy(to, ahead_.get() + (from - aheadAt_), count);
         return true;
@@ -295,7 +311,8 @@ bool TapeImage::readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) cons
         return file_.read(from, to, count);
     if (!ahead_)
         ahead_ = std::make_unique<uint8_t[]>(kHostPiece);
-    const uint32_t span = static_cast<uint32_t>(std::min<uint64_t>(kHostPiece, fileEnd_ - from));
+    const uint64_t inFile = heldSize_ == 0 ? fileEnd_ : heldFrom_;
+    const uint32_t span = static_cast<uint32_t>(std::min<uint64_t>(kHostPiece, inFile - from));
     aheadSize_ = 0;
     if (span < count || !file_.read(from, ahead_.get(), span))
         return file_.read(from, to, count);
@@ -318,6 +335,72 @@ void TapeImage::forget(size_t index)
     lastRun_ = 0;
     fileEnd_ = e.fileOffset;
     end_ = e.tapeOffset;
+    heldSize_ = fileEnd_ > heldFrom_ ? std::min<uint64_t>(heldSize_, fileEnd_ - heldFrom_) : 0;
+}
+
+uint8_t* TapeImage::holdMore(uint32_t bytes)
+{
+    if (heldSize_ + bytes > heldRoom_) {
+        const size_t room = std::max<size_t>(heldSize_ + bytes, kHeldPiece + kHostPage);
+        std::unique_ptr<uint8_t[]> bigger(new uint8_t[room]);
+        std::memcpy(bigger.get(), held_.get(), heldSize_);
+        held_ = std::move(bigger);
+        heldRoom_ = room;
+    }
+    uint8_t* at = held_.get() + heldSize_;
+    heldSize_ += bytes;
+    return at;
+}
+
+void TapeImage::dropFrom(size_t index)
+{
+    forget(index);
+    heldSize_ = 0;
+    if (!file_.truncate(fileEnd_))
+        layoutOf_.clear();
+}
+
+bool TapeImage::putHeld(bool pagesOnly)
+{
+    if (heldSize_ == 0)
+        return true;
+    const uint64_t end = heldFrom_ + heldSize_;
+    const uint64_t to = pagesOnly ? end / kHostPage * kHostPage : end;
+    if (to <= heldFrom_)
+        return true;
+    const uint32_t count = static_cast<uint32_t>(to - heldFrom_);
+    if (!file_.write(heldFrom_, held_.get(), count)) {
+        // What the host did not take is gone from the tape, and the file ends where it does.
+        dropFrom(firstNotWhole(heldFrom_));
+        return false;
+    }
+    heldSize_ -= count;
+    std::memmove(held_.get(), held_.get() + count, heldSize_);
+    heldFrom_ = to;
+    // The records stream on to storage while the drive goes on, so the next mark waits for little.
+    if (to / kWritebackPiece != (to - count) / kWritebackPiece)
+        file_.startWriteback();
+    return true;
+}
+
+size_t TapeImage::firstNotWhole(uint64_t fileBytes) const
+{
+    for (size_t r = runs_.size(); r-- > 0;) {
+        const Run& run = runs_[r];
+        if (run.fileOffset < fileBytes) {
+            // Only records are ever held, so a mark before them is whole in the file.
+            if (run.kind != TapeObject::Record || run.length == 0)
+                return run.first + run.count;
+            const uint64_t whole = (fileBytes - run.fileOffset) / (8 + uint64_t{padded(run.length)});
+            return run.first + static_cast<size_t>(std::min<uint64_t>(whole, run.count));
+        }
+    }
+    return 0;
+}
+
+bool TapeImage::sync()
+{
+    return putHeld(false) && file_.sync();
 }
 
 bool TapeImage::truncate(size_t index)
@@ -326,7 +409,8 @@ bool TapeImage::truncate(size_t index)
         return file_.size() <= fileEnd_ || file_.truncate(fileEnd_);  // a trailing end-of-medium word
     const TapeEntry e = entry(index);
     aheadSize_ = 0;
-    if (!file_.truncate(e.fileOffset))
+    // Held records are cut where they are; the file is cut only below what it holds.
+    if ((heldSize_ == 0 || e.fileOffset < heldFrom_) && !file_.truncate(e.fileOffset))
         return false;
     forget(index);
     return true;
@@ -337,41 +421,28 @@ bool TapeImage::appendRecords(const uint8_t* data, uint32_t count, uint32_t leng
     if (!truncate(count_))
         return false;
     const uint32_t each = 8 + padded(length);
-    const uint64_t at = fileEnd_;
+    if (heldSize_ == 0)
+        heldFrom_ = fileEnd_;
     const size_t first = count_;
     add(TapeObject::Record, length, fileEnd_, end_, count);
     aheadSize_ = 0;
-    if (layout_.size() < each)
-        layout_.resize(std::max(kHostPiece, each));
-    // The records are laid out in pieces of about kHostPiece, each handed to the host in one
-    // write: none is acknowledged before it is in the image, and the WRITE's records stand or
-    // fall together.
-    uint64_t to = at;
-    for (uint32_t i = 0; i < count;) {
-        size_t used = 0;
-        for (; i < count && used + each <= layout_.size(); ++i, used += each) {
-            uint8_t* record = layout_.data() + used;
-            dos::putLeDword(record, length);
-            std::memcpy(record + 4, data + uint64_t{length} * i, length);
-            if (length & 1)
-                record[4 + length] = 0;
-            dos::putLeDword(record + each - 4, length);
-        }
-        if (!file_.write(to, layout_.data(), static_cast<uint32_t>(used))) {
-            forget(first);
-            // What the host kept of them is for the next open to read.
-            if (!file_.truncate(at))
-                layoutOf_.clear();
+    // The records are laid out as in the file and held; whole pages of them go to the host once
+    // a piece is in hand. The WRITE's records stand or fall together: a host that refuses a
+    // piece takes the tape back before them, and to the last record it has whole.
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* record = holdMore(each);
+        dos::putLeDword(record, length);
+        std::memcpy(record + 4, data + uint64_t{length} * i, length);
+        if (length & 1)
+            record[4 + length] = 0;
+        dos::putLeDword(record + each - 4, length);
+        if (heldSize_ >= kHeldPiece && !putHeld(true)) {
+            dropFrom(std::min(first, count_));
             return false;
         }
-        to += used;
     }
-    fileEnd_ = to;
+    fileEnd_ = heldFrom_ + heldSize_;
     end_ += uint64_t{length} * count;
-    // The records stream on to storage while the drive goes on, in pieces of a few MiB, so the
-    // next mark waits for little.
-    if (fileEnd_ / kWritebackPiece != at / kWritebackPiece)
-        file_.startWriteback();
     return true;
 }
 
@@ -380,7 +451,7 @@ bool TapeImage::appendMark(TapeObject kind)
     uint8_t word[4];
     dos::putLeDword(word, kind == TapeObject::Setmark ? kSetmarkWord : kFilemarkWord);
     // A mark empties the drive's buffer: it and the records before it are on the medium.
-    if (!truncate(count_) || !file_.write(fileEnd_, word, sizeof word) || !file_.sync()) {
+    if (!truncate(count_) || !putHeld(false) || !file_.write(fileEnd_, word, sizeof word) || !file_.sync()) {
         layoutOf_.clear();
         return false;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // A tape cartridge as an image file (format in README.md, "Tape images"): the records and marks
 // of a SIMH-style .tap file behind one header record that holds the cartridge's density code,
-// capacity and write-protect tab. A WRITE's records are in the image file when it returns. The
-// drive writes in buffered mode: records reach the host's storage with the next mark, `sync`
-// (rewind, unload) or the close, as a buffered drive's records reach the medium; marks and cuts
-// are on it when they return.
+// capacity and write-protect tab. The drive writes in buffered mode: records are held and reach
+// the image file a piece at a time, and all of them reach the host's storage with the next mark,
+// `sync` (rewind, unload) or the close, as a buffered drive's records reach the medium; marks and
+// cuts are on it when they return.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,7 +50,7 @@ public:
     bool open(const std::string& path, bool readOnly, std::string& error);
     void close();
     // Puts every record written so far on the host's storage.
-    bool sync() { return file_.sync(); }
+    bool sync();
     bool isOpen() const { return file_.isOpen(); }
 
     const TapeCartridge& cartridge() const { return cartridge_; }
@@ -75,8 +75,8 @@ public:
     bool readRecord(const TapeEntry& e, uint8_t* to, uint32_t count) const;
     // Everything from entry `index` on is gone; then the new entry follows the rest.
     bool truncate(size_t index);
-    // `count` records of `length` bytes each. The host takes them all or none: after a
-    // failure the tape ends where it did before.
+    // `count` records of `length` bytes each. They stand or fall together: after a failure
+    // the tape ends before them, or where the file ends when held records before them were lost.
     bool appendRecords(const uint8_t* data, uint32_t count, uint32_t length);
     bool appendMark(TapeObject kind);
 
@@ -94,8 +94,18 @@ private:
 
     void add(TapeObject kind, uint32_t length, uint64_t fileOffset, uint64_t tapeOffset, size_t count);
     size_t runOf(size_t index) const;
-    // Drops the entries from `index` on from the layout (the file is the caller's).
+    // Drops the entries from `index` on from the layout and from the held bytes (the file is
+    // the caller's).
     void forget(size_t index);
+    // Room for `bytes` more held bytes, uninitialised.
+    uint8_t* holdMore(uint32_t bytes);
+    // Drops the entries from `index` on, held or not, and cuts the file behind the rest.
+    void dropFrom(size_t index);
+    // Hands the held bytes to the file: those up to the last whole page, or all of them. After
+    // a failure the tape ends at the first record the file does not hold whole.
+    bool putHeld(bool pagesOnly);
+    // The first entry the file's first `fileBytes` do not hold whole.
+    size_t firstNotWhole(uint64_t fileBytes) const;
 
     ImageFile file_;
     // The file the layout below was read from, and its state when this image last closed it.
@@ -107,8 +117,11 @@ private:
     mutable size_t lastRun_ = 0;
     uint64_t fileEnd_ = 0;
     uint64_t end_ = 0;
-    // The records of the WRITE being taken, laid out as in the file.
-    std::vector<uint8_t> layout_;
+    // The file's bytes from `heldFrom_` on (to `fileEnd_`), not yet handed to the host.
+    std::unique_ptr<uint8_t[]> held_;
+    size_t heldSize_ = 0;
+    size_t heldRoom_ = 0;
+    uint64_t heldFrom_ = 0;
     // The file's bytes from `aheadAt_` on, read ahead of a forward pass.
     mutable std::unique_ptr<uint8_t[]> ahead_;
     mutable uint64_t aheadAt_ = 0;

@@ -172,6 +172,9 @@ void TapeTarget::beginCommand()
 
 void TapeTarget::endCommand()
 {
+    // Records the host failed to take are gone from the tape, and the position with them.
+    if (image_.isOpen())
+        position_ = std::min(position_, image_.count());
     // At the beginning of the tape nothing of the cartridge is kept but its records, and
     // those are on the host's storage once the image is closed.
     if (image_.isOpen() && (position_ == 0 || !loaded_))

@@ -524,6 +524,8 @@ TEST_P(TapeRunTest, AnAppendReplacesASetThatAStoppedBackupLeftOpen)
         BackupOperation stopped(static_cast<uint16_t>(0));
         drive(stopped, &list, &device, &catalog, 25);
         ASSERT_NE(stopped.status.run, 4);
+        // The frames the drive still buffers reach the cartridge as the tape rewinds.
+        ASSERT_EQ(device.rewind(0), 0);
     }
     ASSERT_GT(std::filesystem::file_size(cartridge(3)), closed + 32768);
     test_support::setVirtualClock(1996, 3, 15, 11, 5);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -548,37 +549,71 @@ TEST_F(Tape, ACartridgeLetGoHoldsNoMoreOfTheHostsDiskThanItsRecords)
     EXPECT_EQ(o.data[99 * 1024], 100);
 }
 
+// Records the drive still buffers read back as written, also one whose head the host already
+// has; after a rewind the host has them all.
+TEST_F(Tape, RecordsReadBackWhileTheDriveBuffersThem)
+{
+    const std::string path = blank("held.tap", 0x13, 4096);
+    insert(path, true, 1000);
+    ASSERT_EQ(write(1100, 0, 1000).status, 0);
+    const auto inFile = std::filesystem::file_size(path);
+    EXPECT_LT(inFile, 24 + 1100 * 1008u);
+    ASSERT_EQ(space(-200, 0).status, 0);
+    const Outcome o = read(200, 1000);
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.data, blocks(200, 1000, 900 % 256));
+    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 24 + 1100 * 1008u);
+    ASSERT_EQ(space(900, 0).status, 0);
+    EXPECT_EQ(read(200, 1000).data, blocks(200, 1000, 900 % 256));
+}
+
+// The host's file may grow by only part of what the drive hands it. A WRITE larger than the
+// drive's buffer reaches the host within the command and fails whole; records the buffer held
+// fail with the mark that empties it. Either way the tape ends behind the filemark before them,
+// and takes records there again.
 TEST_F(Tape, RecordsTheHostCannotTakeAreLostWithTheirWrite)
 {
-    insert(blank("host.tap", 0x13, 4096), true, 1024);
-    ASSERT_EQ(write(3, 1, 1024).status, 0);
-    ASSERT_EQ(marks(1, false).status, 0);
+    struct Case {
+        const char* name;
+        uint32_t records;      // of 1024 bytes, in one WRITE
+        uint32_t hostTakes;    // records the host's file has room for
+        bool failsAtTheMark;
+    };
+    for (const Case c : {Case{"beyond the buffer", 1100, 1000, false}, Case{"held", 10, 5, true}}) {
+        SCOPED_TRACE(c.name);
+        insert(blank(std::string("host-") + c.name + ".tap", 0x13, 4096), true, 1024);
+        ASSERT_EQ(write(3, 1, 1024).status, 0);
+        ASSERT_EQ(marks(1, false).status, 0);
 
-    // The host's file may grow by most of the WRITE's records, which reach it in more than
-    // one piece, not by all of them.
-    struct rlimit was {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = was;
-    small.rlim_cur = 24 + 3 * 1032 + 4 + 260 * 1032;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Outcome o = write(300, 10, 1024);
-    ::setrlimit(RLIMIT_FSIZE, &was);
-    ::signal(SIGXFSZ, previous);
-    EXPECT_EQ(o.key, 0x3);
-    EXPECT_EQ(o.asc, 0x0C);
+        struct rlimit was {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = was;
+        small.rlim_cur = 24 + 3 * 1032 + 4 + c.hostTakes * 1032;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        Outcome o = write(c.records, 10, 1024);
+        if (c.failsAtTheMark) {
+            EXPECT_EQ(o.status, 0);
+            EXPECT_EQ(drive->position(), 4u + c.records);
+            o = marks(1, false);
+        }
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        ::signal(SIGXFSZ, previous);
+        EXPECT_EQ(o.key, 0x3);
+        EXPECT_EQ(o.asc, 0x0C);
 
-    // The tape ends behind the filemark, and takes records there again.
-    EXPECT_EQ(drive->position(), 4u);
-    EXPECT_EQ(read(1, 1024).key, 0x8);
-    ASSERT_EQ(write(2, 50, 1024).status, 0);
-    ASSERT_EQ(marks(1, false).status, 0);
-    ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
-    space(1, 1);
-    Outcome back = read(3, 1024);
-    EXPECT_TRUE(back.filemark);
-    EXPECT_EQ(back.information, 1);
-    EXPECT_EQ(back.data[1024], 51);
+        EXPECT_EQ(drive->position(), 4u);
+        EXPECT_EQ(read(1, 1024).key, 0x8);
+        ASSERT_EQ(write(2, 50, 1024).status, 0);
+        ASSERT_EQ(marks(1, false).status, 0);
+        ASSERT_EQ(run({0x01, 0, 0, 0, 0, 0}).status, 0);
+        space(1, 1);
+        Outcome back = read(3, 1024);
+        EXPECT_TRUE(back.filemark);
+        EXPECT_EQ(back.information, 1);
+        EXPECT_EQ(back.data[1024], 51);
+    }
 }
 
 TEST_F(Tape, ImageLayoutIsTheDocumentedOne)
