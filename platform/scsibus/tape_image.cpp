@@ -343,7 +343,8 @@ uint8_t* TapeImage::holdMore(uint32_t bytes)
     if (heldSize_ + bytes > heldRoom_) {
         const size_t room = std::max<size_t>(heldSize_ + bytes, kHeldPiece + kHostPage);
         std::unique_ptr<uint8_t[]> bigger(new uint8_t[room]);
-        std::memcpy(bigger.get(), held_.get(), heldSize_);
+        if (heldSize_ != 0)
+            std::memcpy(bigger.get(), held_.get(), heldSize_);
         held_ = std::move(bigger);
         heldRoom_ = room;
     }
