@@ -132,7 +132,11 @@ struct Arena::Impl {
     }
 };
 
-Arena::Arena() : impl_(new Impl), memory_(impl_->memory.get()) {}
+Arena::Arena() : impl_(new Impl), memory_(impl_->memory.get())
+{
+    static uint64_t made = 0;
+    serial_ = ++made;
+}
 
 Arena::~Arena() { delete impl_; }
 

@@ -42,10 +42,14 @@ public:
     // Test hook: the next `count` allocations fail.
     void failNextAllocations(unsigned count);
 
+    // Tells the arenas of a process apart, where a new one may lie at an old one's address.
+    uint64_t serial() const { return serial_; }
+
 private:
     struct Impl;
     Impl* impl_;
     uint8_t* memory_;   // the 1 MiB, owned by impl_
+    uint64_t serial_;
 };
 
 namespace detail {

@@ -15,7 +15,7 @@ namespace {
 struct ServiceState {
     std::array<DriveParameters, 26> parameters{};
     int floppies = -1;
-    Arena* dpbArena = nullptr;   // the arena the block below lies in
+    uint64_t dpbArena = 0;   // the serial of the arena the block below lies in
     uint16_t dpbSegment = 0;
 };
 
@@ -30,8 +30,8 @@ ServiceState& state()
 uint16_t dpbSegment()
 {
     ServiceState& s = state();
-    if (s.dpbArena != &arena() || s.dpbSegment == 0) {
-        s.dpbArena = &arena();
+    if (s.dpbArena != arena().serial() || s.dpbSegment == 0) {
+        s.dpbArena = arena().serial();
         s.dpbSegment = arena().allocate(kDpbSize);
     }
     return s.dpbSegment;
