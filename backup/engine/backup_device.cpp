@@ -547,15 +547,19 @@ EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* exis
                     return eAskReplace;
                 operation_->setReplaceConfirmed(0);
             }
-            // The data goes to a new name beside the target, which it replaces only once
-            // it is complete, so a failed or stopped restore leaves the old file as it was.
-            std::string temporary;
-            if (!makeUniqueName(&temporary, kCopyExtension, (folder + (folder.back() == '\\' ? "" : "\\")).c_str()))
-                return eFileExists;
+            // A file new to its folder is written without a name and takes the target's once
+            // it is complete; one that replaces a file goes to a new name beside it, renamed
+            // over it only once complete. Either way a failed or stopped restore leaves the
+            // folder as it was.
             direction_ = kDirectionWriting;
-            if (const EngineErrorCode rc = data->openForWriting(temporary.c_str(), 2))
-                return rc;
-            partialCopy_ = true;
+            if (exists || data->createUnnamed(folder.c_str(), currentPath_.c_str()) != eEngineOk) {
+                std::string temporary;
+                if (!makeUniqueName(&temporary, kCopyExtension, (folder + (folder.back() == '\\' ? "" : "\\")).c_str()))
+                    return eFileExists;
+                if (const EngineErrorCode rc = data->openForWriting(temporary.c_str(), 2))
+                    return rc;
+                partialCopy_ = true;
+            }
         } else {
             // A copy that failed at the backup holds only the bytes copied before the failure.
             const uint32_t expected = fileStatus_ == kFileStatusCopyFailed ? byteCount_ : fileSize_;
@@ -651,6 +655,24 @@ EngineErrorCode BackupDevice::replaceTarget()
     return eEngineOk;
 }
 
+EngineErrorCode BackupDevice::nameCopy()
+{
+    // Named while it is open: closed unnamed, the copy is gone. A file that took the
+    // target's name meanwhile is replaced as any existing file is, by a named copy the
+    // disk keeps first.
+    const EngineErrorCode rc = dataFile_->link();
+    if (rc != eFileExists)
+        return rc;
+    std::string temporary;
+    if (!makeUniqueName(&temporary, kCopyExtension, dataFile_->getDirectoryPart().c_str()))
+        return eFileExists;
+    dataFile_->setName(temporary.c_str());
+    if (const EngineErrorCode named = dataFile_->link())
+        return named;
+    partialCopy_ = true;
+    return dataFile_->sync();
+}
+
 EngineErrorCode BackupDevice::readFileFinish()
 {
     direction_ = kDirectionReading;
@@ -680,14 +702,20 @@ EngineErrorCode BackupDevice::readFileFinish()
             discard = true;
         }
     }
+    if (restore && !discard && dataFile_->isUnnamed()) {
+        result = nameCopy();
+        discard = result != eEngineOk;
+    }
     // The stamp goes on through the open handle; a rename keeps it.
     const bool stamped = restore && !discard && dataFile_->stampOpen(currentRecord_.getTime(), currentRecord_.getDate());
     dataFile_->close();
     if (restore) {
         if (discard) {
-            dataFile_->remove();
+            if (partialCopy_)
+                dataFile_->remove();
         } else {
-            result = replaceTarget();
+            if (partialCopy_)
+                result = replaceTarget();
             if (result == eEngineOk)
                 result = dataFile_->setDateTimeAttributes(currentRecord_.getTime(), stamped ? 0 : currentRecord_.getDate(),
                                                           currentRecord_.getAttribute());

@@ -161,12 +161,15 @@ private:
     EngineErrorCode replaceTarget();
     // Removes the copies a killed restore left in a destination folder, once per set.
     void removeLeftoverCopies(const std::string& folder);
+    // Gives the restore's copy without a name its target's name, or a name beside the
+    // target when a file has taken it since.
+    EngineErrorCode nameCopy();
     EngineErrorCode destinationFolder(DirectoryNode* directory, std::string* folder);
 
     std::unique_ptr<DataFile> dataFile_;
     FileRecordData currentRecord_;
     std::string currentPath_;
-    bool partialCopy_ = false;   // the data file is a restore's copy that does not stand yet
+    bool partialCopy_ = false;   // the data file is a restore's named copy beside its target, not standing yet
     std::set<std::string> sweptFolders_;
     uint32_t pendingOffset_ = 0;   // the unwritten tail of the last piece read
     uint32_t pendingLength_ = 0;

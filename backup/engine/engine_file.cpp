@@ -103,6 +103,11 @@ int EngineFile::open(int mode, int form)
     const int handle = dos::sopen(fullName_, flags, dos::shDenyWR, dos::sIRead | dos::sIWrite);
     if (handle < 0)
         return lastError();
+    return attach(handle, mode, streamMode);
+}
+
+int EngineFile::attach(int handle, int mode, const std::string& streamMode)
+{
     stream_ = dos::fdopen(handle, streamMode);
     if (stream_ == nullptr) {
         const int error = lastError();
@@ -297,6 +302,31 @@ EngineErrorCode DataFile::openForReading(const char* name, int type)
 EngineErrorCode DataFile::openForWriting(const char* name, int type)
 {
     return openForReading(name, type);
+}
+
+EngineErrorCode DataFile::createUnnamed(const char* folder, const char* name)
+{
+    if (const int rc = setName(name))
+        return errnoToCode(rc);
+    errno = 0;
+    const int handle = dos::createUnnamed(folder, dos::shDenyWR);
+    if (handle < 0)
+        return errnoToCode(lastError());
+    if (const int rc = attach(handle, 4, "w+b"))
+        return errnoToCode(rc);
+    unnamed_ = true;
+    return eEngineOk;
+}
+
+EngineErrorCode DataFile::link()
+{
+    if (stream_ == nullptr || !unnamed_)
+        return eBadHandle;
+    errno = 0;
+    if (dos::linkUnnamed(dos::streamHandle(stream_), fullName_) != 0)
+        return errnoToCode(lastError());
+    unnamed_ = false;
+    return eEngineOk;
 }
 
 EngineErrorCode DataFile::close()

@@ -57,6 +57,9 @@ public:
 protected:
     // The stream buffer an open in `mode` gets; 0 leaves the stream unbuffered.
     virtual size_t bufferSize(int mode) const;
+    // Puts a stream opened in `mode` on a DOS handle, which the close closes; on failure
+    // the handle is closed.
+    int attach(int handle, int mode, const std::string& streamMode);
 
     FILE* stream_ = nullptr;
     std::string fullName_;
@@ -79,6 +82,12 @@ public:
     EngineErrorCode openByMode(int type);
     EngineErrorCode openForReading(const char* name, int type);
     EngineErrorCode openForWriting(const char* name, int type);
+    // A new file without a name in `folder`, binary, to be named `name` by link() once it
+    // is complete; closed unnamed it is gone. Fails where the disk cannot make one.
+    EngineErrorCode createUnnamed(const char* folder, const char* name);
+    // Names the file; eFileExists when the name is taken, which it never replaces.
+    EngineErrorCode link();
+    bool isUnnamed() const { return unnamed_ && stream_ != nullptr; }
     EngineErrorCode close();
     EngineErrorCode read(void* buffer, uint32_t count, uint32_t* countRead);
     EngineErrorCode write(const void* data, uint32_t count, uint32_t* countWritten);
@@ -98,6 +107,9 @@ public:
 
 protected:
     size_t bufferSize(int) const override { return kBufferSize; }
+
+private:
+    bool unnamed_ = false;
 };
 
 // The current date and time as DOS words.

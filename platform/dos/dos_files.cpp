@@ -149,6 +149,67 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
     return handle;
 }
 
+int createUnnamed(const std::string& dir, int shflag)
+{
+    ResolvedPath r;
+    if (const int err = resolvePath(dir, r))
+        return fail(err);
+    if (!r.exists || !(attributesOf(r) & kAttrDirectory) || r.entry.special)
+        return fail(eNoEnt);
+    if (!r.drive->isWritable())
+        return fail(eAcces);
+    const int handle = freeHandle();
+    if (handle < 0)
+        return fail(eMFile);
+    const int fd = ::open(r.hostPath.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return fromHost();
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        ::close(fd);
+        return fromHost();
+    }
+    OpenFile f;
+    f.fd = fd;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+    f.driveNumber = r.drive->number;
+    f.canRead = true;
+    f.canWrite = true;
+    f.share = shflag;
+    f.written = true;
+    f.hostDir = r.hostPath;
+    table()[handle] = f;
+    return handle;
+}
+
+int linkUnnamed(int handle, const std::string& path)
+{
+    OpenFile* f = openFile(handle);
+    if (f == nullptr || !f->hostName.empty())
+        return fail(eBadF);
+    ResolvedPath r;
+    if (const int err = resolvePath(path, r))
+        return fail(err);
+    if (r.drive->number != f->driveNumber)
+        return fail(eXDev);
+    if (r.exists)
+        return fail(eExist);
+    if (!r.drive->isWritable())
+        return fail(eAcces);
+    // Linking the descriptor itself takes a privilege; its /proc name does not.
+    const std::string byName = "/proc/self/fd/" + std::to_string(f->fd);
+    if (::linkat(f->fd, "", AT_FDCWD, r.hostPath.c_str(), AT_EMPTY_PATH) != 0 &&
+        ((errno != ENOENT && errno != EPERM) ||
+         ::linkat(AT_FDCWD, byName.c_str(), AT_FDCWD, r.hostPath.c_str(), AT_SYMLINK_FOLLOW) != 0))
+        return fromHost();
+    forgetAttributes(r.drive->attributes, r.parentHost, r.leaf);
+    entryAdded(r.parentHost, r.leaf, false);
+    f->hostDir = r.parentHost;
+    f->hostName = r.leaf;
+    return 0;
+}
+
 int read(int handle, void* buffer, uint32_t count)
 {
     OpenFile* f = openFile(handle);
@@ -253,7 +314,7 @@ int close(int handle)
     const int callerErrno = errno;   // a good close leaves the caller's error alone
     if (f->stampDue)
         applyStamp(f->fd, f->date, f->time);
-    if (f->written) {
+    if (f->written && !f->hostName.empty()) {
         if (Drive* d = drives().drive(f->driveNumber)) {
             const auto kept = keptAttributes(d->attributes, f->hostDir, f->hostName);
             if (kept && (*kept & kAttrArchive) == 0) {

@@ -88,6 +88,14 @@ struct PathParts {
 };
 PathParts splitPath(const std::string& path);
 
+// A new file without a name in the folder `dir`, open for reading and writing, that no
+// one sees until linkUnnamed names it and that goes with its close unless named: a copy
+// that must never stand half-written. -1 where the host cannot make one.
+int createUnnamed(const std::string& dir, int shflag);
+// Names the unnamed file of `handle` `path`, on its drive; -1 with eExist when the name
+// is taken, which it never replaces.
+int linkUnnamed(int handle, const std::string& path);
+
 // Creates an empty file "~PPPhhhh.TMP" in the temporary directory and gives its full path.
 int tempFileName(const std::string& prefix, std::string& out);
 

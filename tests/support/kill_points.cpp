@@ -30,6 +30,7 @@ const CallKind kChanges[] = {
     {SYS_fdatasync, "fdatasync", -1},   {SYS_fchmod, "fchmod", -1},     {SYS_chmod, "chmod", 0},
     {SYS_fchown, "fchown", -1},         {SYS_fallocate, "fallocate", -1}, {SYS_creat, "creat", 0},
     {SYS_open, "open", 0},              {SYS_openat, "openat", 1},      {SYS_mkdir, "mkdir", 0},
+    {SYS_link, "link", 1},              {SYS_linkat, "linkat", 3},
 };
 
 unsigned long long argument(const user_regs_struct& r, int i)

@@ -1,10 +1,10 @@
 #pragma once
 // Runs an operation in a child process and stops it at chosen points: the child is traced
-// system call by system call, and the calls that change files (writes, renames, removals,
-// truncations, syncs, mode changes, opens that create or write) are the points. Point 2i is
-// just before change i, point 2i + 1 just after it. A test counts the changes of a whole run,
-// then kills a fresh run at every point (or makes one change fail, as a full disk would) and
-// checks what the files hold afterwards. The child never returns into the test: it ends with
+// system call by system call, and the calls that change files (writes, renames, links,
+// removals, truncations, syncs, mode changes, opens that create or write) are the points.
+// Point 2i is just before change i, point 2i + 1 just after it. A test counts the changes
+// of a whole run, then kills a fresh run at every point (or makes one change fail, as a
+// full disk would) and checks what the files hold afterwards. The child never returns into the test: it ends with
 // _exit, so nothing of the test's own state is written twice.
 #include <functional>
 #include <string>

@@ -621,14 +621,14 @@ TEST_F(EngineRunTest, ARestoreKilledAnywhereLosesNoFile)
     int syncedReplaces = 0;
     bool synced = false;
     for (const test_support::FileChange& change : run.changes()) {
-        if (change.call.rfind("rename", 0) == 0) {
+        if (change.call.rfind("rename", 0) == 0 || change.call == "linkat") {
             ++replaces;
             syncedReplaces += synced ? 1 : 0;
             synced = false;
         }
         synced = synced || change.call == "fsync";
     }
-    ASSERT_EQ(replaces, 3) << "one rename a file, nothing removed first";
+    ASSERT_EQ(replaces, 3) << "one rename or link a file, nothing removed first";
     EXPECT_EQ(syncedReplaces, 2) << "a copy stands for an existing file only once on the disk; a new file waits for none";
 
     int killedWithACopy = 0;

@@ -189,6 +189,48 @@ TEST_F(DosTreeTest, AReplaceKeepsTheTargetsHostName)
     EXPECT_EQ(drive_.readHostFile("COPY.$RS"), "refused");
 }
 
+// A copy made without a name shows nowhere until it is named, goes with its close
+// unnamed, and never takes a name that is there.
+TEST(DosFiles, AnUnnamedFileAppearsOnlyWhenNamedAndNeverReplacesAFile)
+{
+    test_support::TempDosDrive drive;
+    drive.writeHostFile("SUB/OLD.TXT", "old");
+    auto names = [] {
+        std::set<std::string> found;
+        for (const auto& d : findAll("C:\\SUB\\*.*", 0))
+            found.insert(d.name);
+        return found;
+    };
+    int h = dos::createUnnamed("C:\\SUB", dos::shDenyWR);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos::write(h, "lost", 4), 4);
+    EXPECT_EQ(names(), (std::set<std::string>{"OLD.TXT"}));
+    EXPECT_EQ(dos::close(h), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.host("SUB")), {}), 1);
+
+    h = dos::createUnnamed("C:\\SUB", dos::shDenyWR);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(dos::write(h, "new", 3), 3);
+    errno = 0;
+    EXPECT_EQ(dos::linkUnnamed(h, "C:\\SUB\\OLD.TXT"), -1);
+    EXPECT_EQ(errno, dos::eExist);
+    EXPECT_EQ(dos::linkUnnamed(h, "C:\\SUB\\NEW.TXT"), 0);
+    errno = 0;
+    EXPECT_EQ(dos::linkUnnamed(h, "C:\\SUB\\TWICE.TXT"), -1) << "named once";
+    EXPECT_EQ(errno, dos::eBadF);
+    EXPECT_EQ(dos::write(h, "er", 2), 2);
+    EXPECT_EQ(dos::close(h), 0);
+    EXPECT_EQ(names(), (std::set<std::string>{"NEW.TXT", "OLD.TXT"}));
+    EXPECT_EQ(readAll("C:\\SUB\\NEW.TXT"), "newer");
+    EXPECT_EQ(drive.readHostFile("SUB/OLD.TXT"), "old");
+    unsigned attrib = 0;
+    EXPECT_EQ(dos::getFileAttr("C:\\SUB\\NEW.TXT", &attrib), 0u);
+    EXPECT_EQ(attrib, 0x20u);
+
+    EXPECT_EQ(dos::createUnnamed("C:\\NONE", dos::shDenyWR), -1);
+    EXPECT_EQ(dos::createUnnamed("C:\\SUB\\OLD.TXT", dos::shDenyWR), -1);
+}
+
 TEST(DosFiles, WritesNeverCrossFourGibibytes)
 {
     test_support::TempDosDrive drive;
