@@ -714,9 +714,12 @@ EngineErrorCode BackupDevice::readFileFinish()
             if (partialCopy_)
                 dataFile_->remove();
         } else {
-            if (partialCopy_)
+            const bool replaced = partialCopy_;
+            if (replaced)
                 result = replaceTarget();
-            if (result == eEngineOk)
+            // A file DOS has just made holds the archive attribute alone.
+            const bool settled = !replaced && stamped && currentRecord_.getAttribute() == kArchiveAttribute;
+            if (result == eEngineOk && !settled)
                 result = dataFile_->setDateTimeAttributes(currentRecord_.getTime(), stamped ? 0 : currentRecord_.getDate(),
                                                           currentRecord_.getAttribute());
             if (size != fileSize_)

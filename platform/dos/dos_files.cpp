@@ -66,6 +66,19 @@ bool entryIsOpen(const DirEntry& e)
     return e.inode != 0 && isOpen(e.device, e.inode);
 }
 
+// The table entry of a host file just opened in `hostDir` of `drive`.
+OpenFile openedFile(int fd, const struct stat& st, const Drive& drive, int shflag, const std::string& hostDir)
+{
+    OpenFile f;
+    f.fd = fd;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+    f.driveNumber = drive.number;
+    f.share = shflag;
+    f.hostDir = hostDir;
+    return f;
+}
+
 }  // namespace
 
 OpenFile* openFile(int handle)
@@ -133,17 +146,11 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
         ::close(fd);
         return fromHost();
     }
-    OpenFile f;
-    f.fd = fd;
-    f.device = st.st_dev;
-    f.inode = st.st_ino;
-    f.driveNumber = r.drive->number;
+    OpenFile f = openedFile(fd, st, *r.drive, shflag, r.parentHost);
     f.canRead = canRead;
     f.canWrite = canWrite;
-    f.share = shflag;
     f.append = (oflag & oAppend) != 0;
     f.written = !r.exists || (oflag & oTrunc);
-    f.hostDir = r.parentHost;
     f.hostName = hostName;
     table()[handle] = f;
     return handle;
@@ -151,17 +158,17 @@ int sopen(const std::string& path, int oflag, int shflag, int pmode)
 
 int createUnnamed(const std::string& dir, int shflag)
 {
+    // The folder is reached as a search in it is, without a look at the folder's own entry.
+    const char last = dir.empty() ? ':' : dir.back();
     ResolvedPath r;
-    if (const int err = resolvePath(dir, r))
+    if (const int err = resolvePath(dir + (last == ':' || last == '\\' || last == '/' ? "" : "\\") + "*.*", r, true))
         return fail(err);
-    if (!r.exists || !(attributesOf(r) & kAttrDirectory) || r.entry.special)
-        return fail(eNoEnt);
     if (!r.drive->isWritable())
         return fail(eAcces);
     const int handle = freeHandle();
     if (handle < 0)
         return fail(eMFile);
-    const int fd = ::open(r.hostPath.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+    const int fd = ::open(r.parentHost.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (fd < 0)
         return fromHost();
     struct stat st {};
@@ -169,16 +176,10 @@ int createUnnamed(const std::string& dir, int shflag)
         ::close(fd);
         return fromHost();
     }
-    OpenFile f;
-    f.fd = fd;
-    f.device = st.st_dev;
-    f.inode = st.st_ino;
-    f.driveNumber = r.drive->number;
+    OpenFile f = openedFile(fd, st, *r.drive, shflag, r.parentHost);
     f.canRead = true;
     f.canWrite = true;
-    f.share = shflag;
     f.written = true;
-    f.hostDir = r.hostPath;
     table()[handle] = f;
     return handle;
 }
