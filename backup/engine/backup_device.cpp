@@ -692,10 +692,11 @@ EngineErrorCode BackupDevice::readFileFinish()
     // What the buffer still holds must reach the disk before the copy may stand for the file.
     // Over an existing file the disk must also keep it first, so that a power cut leaves the
     // old file or the new one; a file new to the destination puts nothing at risk (the medium
-    // still holds it), and sparing it that wait keeps a restore into a new folder fast.
+    // still holds it), and sparing it that wait keeps a restore into a new folder fast. A copy
+    // without a name never replaces a file: it is kept before it stands for one that came.
     if (restore && !discard) {
         unsigned attrib = 0;
-        const bool replacing = dos::getFileAttr(currentPath_, &attrib) == 0;
+        const bool replacing = !dataFile_->isUnnamed() && dos::getFileAttr(currentPath_, &attrib) == 0;
         if (const EngineErrorCode rc = replacing ? dataFile_->sync() : dataFile_->commit()) {
             noteError(rc);
             fileStatus_ = kFileStatusCopyFailed;

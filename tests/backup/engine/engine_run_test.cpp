@@ -438,17 +438,29 @@ TEST_F(EngineRunTest, AReplacingRestoreStoppedInAFileLeavesTheOldFile)
     for (const auto& entry : std::filesystem::directory_iterator(host('D', "OUT/SRC")))
         EXPECT_NE(entry.path().extension(), ".$RS") << entry.path();
 
-    // A target that appears while the file is restored is replaced all the same.
-    bool intruded = false;
-    const Drive intrudedRun = restoreTo(stored, "D:\\NEW", 1, 3, &completed, [&](OperationStatus& st) {
-        if (!intruded && insideF1(st)) {
-            writeHostFile('D', "NEW/SRC/F1.DAT", "came meanwhile");
-            intruded = true;
-        }
+    // A target that appears while the file is restored is replaced all the same, by a copy
+    // the disk keeps first; no file new to the folder goes through a renamed copy.
+    test_support::KillPoints intrusion([&] {
+        bool intruded = false;
+        const Drive run = restoreTo(stored, "D:\\NEW", 1, 3, &completed, [&](OperationStatus& st) {
+            if (!intruded && insideF1(st)) {
+                writeHostFile('D', "NEW/SRC/F1.DAT", "came meanwhile");
+                intruded = true;
+            }
+        });
+        return intruded && run.events.back() == 4 ? 0 : 1;
     });
-    ASSERT_TRUE(intruded);
-    EXPECT_EQ(intrudedRun.events.back(), 4);
+    ASSERT_EQ(intrusion.runToEnd().exitCode, 0);
     EXPECT_TRUE(readDosFile("D:\\NEW\\SRC\\F1.DAT") == readDosFile("C:\\SRC\\F1.DAT"));
+    std::vector<std::string> placings;
+    std::string last;
+    for (const test_support::FileChange& change : intrusion.changes()) {
+        if (change.call.rfind("rename", 0) == 0 && change.path.ends_with(".$RS"))
+            placings.push_back(last + " " + change.call);
+        if (change.call != "write")
+            last = change.call;
+    }
+    EXPECT_EQ(placings, (std::vector<std::string>{"fsync rename"}));
 
     const Drive replaced = restoreTo(stored, "D:\\OUT", 1, 3, &completed);
     EXPECT_EQ(replaced.fatal, 0);
