@@ -4,7 +4,8 @@
 // them to engine codes. Every open denies other handles write access. Catalogs and
 // logs write unbuffered, so a record that does not reach the disk fails at once. Data
 // files (the files copied and the set files) move through a 64 KiB buffer in both
-// directions; their users flush before anything that looks at the disk behind them.
+// directions, a set being read back through 256 KiB; their users flush before anything
+// that looks at the disk behind them.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -104,11 +105,16 @@ public:
     EngineErrorCode sync();
 
     static constexpr size_t kBufferSize = 64 * 1024;
+    // A set read back goes front to back in one go, in fewer and larger host calls.
+    static constexpr size_t kSetReadBufferSize = 256 * 1024;
+    // The buffer of the opens to come; kBufferSize until set.
+    void setBufferSize(size_t size) { bufferSize_ = size; }
 
 protected:
-    size_t bufferSize(int) const override { return kBufferSize; }
+    size_t bufferSize(int) const override { return bufferSize_; }
 
 private:
+    size_t bufferSize_ = kBufferSize;
     bool unnamed_ = false;
 };
 
