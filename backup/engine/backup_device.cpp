@@ -552,6 +552,7 @@ EngineErrorCode BackupDevice::readFileStart(FileNode* file, FileRecordData* exis
             // over it only once complete. Either way a failed or stopped restore leaves the
             // folder as it was.
             direction_ = kDirectionWriting;
+            data->setBufferSize(DataFile::kStreamBufferSize);
             if (exists || data->createUnnamed(folder.c_str(), currentPath_.c_str()) != eEngineOk) {
                 std::string temporary;
                 if (!makeUniqueName(&temporary, kCopyExtension, (folder + (folder.back() == '\\' ? "" : "\\")).c_str()))

@@ -253,7 +253,7 @@ EngineErrorCode DiskDevice::prepareNewSet()
 EngineErrorCode DiskDevice::openForReading()
 {
     setFile_ = std::make_unique<DataFile>();
-    setFile_->setBufferSize(DataFile::kSetReadBufferSize);
+    setFile_->setBufferSize(DataFile::kStreamBufferSize);
     if (const EngineErrorCode rc = setFile_->openForReading(path_.c_str(), 0)) {
         setFile_.reset();
         return rc;

@@ -4,8 +4,8 @@
 // them to engine codes. Every open denies other handles write access. Catalogs and
 // logs write unbuffered, so a record that does not reach the disk fails at once. Data
 // files (the files copied and the set files) move through a 64 KiB buffer in both
-// directions, a set being read back through 256 KiB; their users flush before anything
-// that looks at the disk behind them.
+// directions, a set read back and a restored copy through 256 KiB; their users flush
+// before anything that looks at the disk behind them.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -105,8 +105,9 @@ public:
     EngineErrorCode sync();
 
     static constexpr size_t kBufferSize = 64 * 1024;
-    // A set read back goes front to back in one go, in fewer and larger host calls.
-    static constexpr size_t kSetReadBufferSize = 256 * 1024;
+    // A set read back and a restored copy go front to back in one go, in fewer and larger
+    // host calls.
+    static constexpr size_t kStreamBufferSize = 256 * 1024;
     // The buffer of the opens to come; kBufferSize until set.
     void setBufferSize(size_t size) { bufferSize_ = size; }
 

@@ -749,7 +749,7 @@ protected:
             {"PLAIN.TXT", 700, 0x20},              {"empty.dat", 0, 0x20},
             {"READONLY.TXT", 1200, 0x21},          {"HIDDEN.SYS", 2000, 0x27},
             {"NOARCH.TXT", 900, 0x00},             {"Deep Folder With Spaces/another level/Leaf File Name.txt", 4100, 0x20},
-            {"GROWS.DAT", 100000, 0x20},           {"SHRINKS.DAT", 100000, 0x20},
+            {"GROWS.DAT", 300000, 0x20},           {"SHRINKS.DAT", 100000, 0x20},
             {"DEEP/D0000001/D0000002/D0000003/D0000004/D0000005/D0000006/D0000007/D0000008/D0000009/D0000010/SHORTER.TXT", 400, 0x20},
             {deep + "/EDGE118", 118, 0x20},   // 118 characters: the longest path a record holds
         };
@@ -946,7 +946,7 @@ TEST_F(OddTreeTest, BackUpRestoreElsewhereAndInPlaceAndVerify)
         const Drive seen = verifyAgainst(stored, 0, "", &verify);
         expectChangedReported(*verify, seen, "verify in place");
     }
-    // A destination that fills inside a file larger than the copy's buffer: the restore
+    // A destination that fills inside a file larger than the copy's buffer (GROWS.DAT): the restore
     // stops with 261 and leaves nothing partial, neither the copy nor the file.
     dos::drives().byLetter('D')->freeBytes = 30000;
     {
