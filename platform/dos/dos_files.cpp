@@ -198,11 +198,11 @@ int linkUnnamed(int handle, const std::string& path)
         return fail(eExist);
     if (!r.drive->isWritable())
         return fail(eAcces);
-    // Linking the descriptor itself takes a privilege; its /proc name does not.
+    // The descriptor's /proc name links for any user; the descriptor itself, where /proc is
+    // missing, takes a privilege.
     const std::string byName = "/proc/self/fd/" + std::to_string(f->fd);
-    if (::linkat(f->fd, "", AT_FDCWD, r.hostPath.c_str(), AT_EMPTY_PATH) != 0 &&
-        ((errno != ENOENT && errno != EPERM) ||
-         ::linkat(AT_FDCWD, byName.c_str(), AT_FDCWD, r.hostPath.c_str(), AT_SYMLINK_FOLLOW) != 0))
+    if (::linkat(AT_FDCWD, byName.c_str(), AT_FDCWD, r.hostPath.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+        (errno != ENOENT || ::linkat(f->fd, "", AT_FDCWD, r.hostPath.c_str(), AT_EMPTY_PATH) != 0))
         return fromHost();
     forgetAttributes(r.drive->attributes, r.parentHost, r.leaf);
     entryAdded(r.parentHost, r.leaf, false);
