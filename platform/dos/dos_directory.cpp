@@ -1,8 +1,6 @@
 #include "platform/dos/dos_directory.h"
 
 #include <dirent.h>
-#include <pthread.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 
 #include "platform/dos/dos_attributes.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_notices.h"
 
 namespace dos {
 
@@ -77,9 +76,8 @@ struct Cache {
     std::vector<Expected> expected;
     uint64_t round = 1;
     uint64_t uses = 0;
-    int notify = -1;   // the watches' queue; without one every check asks the host
-    bool notifyTried = false;
-    bool forked = false;   // this is a child process: the queue is its parent's
+    HostNotices notices;   // the watches' queue; without one every check asks the host
+    bool noticesTried = false;
 };
 
 Cache& cache()
@@ -88,17 +86,13 @@ Cache& cache()
     return instance;
 }
 
-int notifier(Cache& c)
+bool notifier(Cache& c)
 {
-    if (!c.notifyTried) {
-        c.notifyTried = true;
-        c.notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        // A forked child reading the shared queue would take its parent's reports.
-        static bool forkNoted = false;
-        if (!forkNoted)
-            forkNoted = pthread_atfork(nullptr, nullptr, [] { cache().forked = true; }) == 0;
+    if (!c.noticesTried) {
+        c.noticesTried = true;
+        c.notices.open();
     }
-    return c.notify;
+    return c.notices.isOpen();
 }
 
 bool under(const std::string& path, const std::string& dir)
@@ -173,38 +167,14 @@ void takeChange(Cache& c, const struct inotify_event& e, const char* name)
 // the time its call returns, so whatever is still expected afterwards never comes.
 void takeChanges(Cache& c)
 {
-    if (c.notify < 0 || c.listings.empty()) {
-        c.expected.clear();
-        return;
-    }
-    constexpr size_t kLargestEvent = sizeof(struct inotify_event) + NAME_MAX + 1;
-    char buffer[16 * kLargestEvent];
-    for (;;) {
-        const ssize_t n = ::read(c.notify, buffer, sizeof buffer);
-        if (n < 0 && errno != EAGAIN) {
-            struct inotify_event lost {};
-            lost.mask = IN_Q_OVERFLOW;
-            takeChange(c, lost, "");
-        }
-        if (n <= 0)
-            break;
-        for (size_t at = 0; at + sizeof(struct inotify_event) <= static_cast<size_t>(n);) {
-            struct inotify_event e {};
-            std::memcpy(&e, buffer + at, sizeof e);
-            const char* name = e.len != 0 ? buffer + at + sizeof e : "";
-            takeChange(c, e, name);
-            at += sizeof e + e.len;
-        }
-        if (static_cast<size_t>(n) + kLargestEvent <= sizeof buffer)
-            break;   // room was left, so the queue is empty
-    }
+    if (c.notices.isOpen() && !c.listings.empty())
+        c.notices.takeAll([&c](const inotify_event& e, const char* name) { takeChange(c, e, name); });
     c.expected.clear();
 }
 
 void watch(Cache& c, const std::string& hostDir, Listing& l)
 {
-    const int notify = notifier(c);
-    l.watch = notify < 0 ? -1 : inotify_add_watch(notify, hostDir.c_str(), kNameChanges | IN_ONLYDIR);
+    l.watch = notifier(c) ? c.notices.watch(hostDir, kNameChanges | IN_ONLYDIR) : -1;
     l.dirty = l.watch < 0;
 }
 
@@ -217,7 +187,7 @@ void drop(Cache& c, std::map<std::string, Listing>::iterator it)
     for (const auto& [path, l] : c.listings)
         if (l.watch == w)
             return;   // the same directory by another path keeps the watch
-    inotify_rm_watch(c.notify, w);
+    c.notices.unwatch(w);
     std::erase_if(c.expected, [w](const Expected& e) { return e.watch == w; });
 }
 
@@ -530,10 +500,9 @@ void removeName(const std::string& hostDir, Listing& l, const std::string& short
 void beginLookupRound()
 {
     Cache& c = cache();
-    if (c.forked) {
+    // A forked child reading the shared queue would take its parent's notices.
+    if (c.notices.forked())
         forgetAllDirectories();
-        c.forked = false;
-    }
     ++c.round;
     takeChanges(c);
 }
@@ -658,10 +627,8 @@ void forgetAllDirectories()
     Cache& c = cache();
     c.listings.clear();
     c.expected.clear();
-    if (c.notify >= 0)
-        ::close(c.notify);
-    c.notify = -1;
-    c.notifyTried = false;
+    c.notices.close();
+    c.noticesTried = false;
 }
 
 }  // namespace dos

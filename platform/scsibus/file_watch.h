@@ -1,18 +1,17 @@
 #pragma once
 // Tells cheaply whether a file may have been changed by another process: the host's change
 // notices for the file's folder, read without waiting. Where the host gives none (no watch
-// could be set, too many notices, a child process of the one that set it) every question is
+// could be set, notices lost, a child process of the one that set it) every question is
 // answered "maybe", so a caller that then looks at the file itself never misses a change.
 #include <string>
+
+#include "platform/dos/host_notices.h"
 
 namespace scsibus {
 
 class FileWatch {
 public:
     explicit FileWatch(const std::string& path);
-    ~FileWatch();
-    FileWatch(const FileWatch&) = delete;
-    FileWatch& operator=(const FileWatch&) = delete;
 
     // Whether the file may have been written, replaced or removed since the last call that
     // answered true (the first call always does).
@@ -21,11 +20,8 @@ public:
     void lookAgain() { pending_ = true; }
 
 private:
-    void stop();
-
-    int fd_ = -1;
+    dos::HostNotices notices_;
     std::string name_;
-    unsigned forks_ = 0;   // the process's forks when the watch was set
     bool pending_ = true;
 };
 
